@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QWidget>
+
+// An etched line along one edge of its rectangle, separating parts of a window.
+class Bevel : public QWidget
+{
+public:
+    enum class Edge { Top, Left };
+
+    Bevel(const QString &objectName, Edge edge, QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Edge m_edge;
+};

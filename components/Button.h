@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QPushButton>
+#include <functional>
+
+// A push button pressed by a click, by Space, and by Enter or Return while it
+// has the focus (Qt's own buttons ignore Enter outside dialogs).
+// onClick runs under ErrorDisplay::guard.
+class Button : public QPushButton
+{
+public:
+    Button(const QString &objectName, const QString &caption, QWidget *parent);
+
+    void setCaptionColor(const QColor &color);
+
+    std::function<void()> onClick;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// The application's default error handling: every event handler runs through
+// guard(), so an error ends that handler, never reaches Qt's event loop, and is
+// shown in a modal box captioned with the application title. The program then
+// goes on running.
+namespace ErrorDisplay {
+
+// The application title (caption of error boxes). Kept here rather than in
+// QGuiApplication::applicationDisplayName, which Qt would append to every
+// window caption.
+QString applicationTitle();
+void setApplicationTitle(const QString &title);
+
+// The text as the box shows it: a full stop is added when the text is not
+// empty and its last character sorts after ".".
+QString messageFor(const QString &text);
+
+// Shows a message box; the default runs a modal QMessageBox (its nested event
+// loop keeps timers ticking). Tests replace it to answer without a screen.
+using Presenter = std::function<void(const QString &caption, const QString &message)>;
+void setPresenter(Presenter presenter); // an empty function restores the default
+
+// Shows an error the way an uncaught one in a handler would be shown.
+void show(const QString &text);
+
+// Runs one event handler under the default error handling.
+void guard(const std::function<void()> &handler);
+
+} // namespace ErrorDisplay

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QLabel>
+
+// A caption with a font colour, transparent unless given a background.
+// Fixed-size labels keep their geometry; auto-sized ones fit their text.
+class Label : public QLabel
+{
+public:
+    Label(const QString &objectName, QWidget *parent);
+
+    QString caption() const { return text(); }
+    void setCaption(const QString &caption);
+
+    QColor fontColor() const;
+    void setFontColor(const QColor &color);
+
+    // Paints its whole rectangle in this colour under the text.
+    void setOpaque(const QColor &background);
+
+    void setAutoSize(bool autoSize);
+
+private:
+    bool m_autoSize = false;
+};

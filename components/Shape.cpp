@@ -1,0 +1,42 @@
+#include "Shape.h"
+
+#include <QPainter>
+
+Shape::Shape(const QString &objectName, Kind kind, QWidget *parent) : QWidget(parent), m_kind(kind)
+{
+    setObjectName(objectName);
+    // A rectangle hides all that lies under it, so nothing beneath needs painting.
+    setAttribute(Qt::WA_OpaquePaintEvent, kind == Kind::Rectangle);
+}
+
+void Shape::setColors(const QColor &fill, const QColor &outline)
+{
+    m_fill = fill;
+    m_outline = outline;
+    update();
+}
+
+void Shape::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(QPen(m_outline, 1));
+    painter.setBrush(m_fill);
+    switch (m_kind) {
+    case Kind::Rectangle:
+        painter.drawRect(QRectF(0.5, 0.5, width() - 1, height() - 1));
+        break;
+    case Kind::Circle: {
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal side = qMin(width(), height()) - 1;
+        painter.drawEllipse(QRectF((width() - side) / 2, (height() - side) / 2, side, side));
+        break;
+    }
+    case Kind::RoundRect: {
+        painter.setRenderHint(QPainter::Antialiasing);
+        // Corners rounded by an ellipse a quarter of the smaller side across.
+        const qreal corner = qMin(width(), height()) / 4 / 2.0;
+        painter.drawRoundedRect(QRectF(0.5, 0.5, width() - 1, height() - 1), corner, corner);
+        break;
+    }
+    }
+}

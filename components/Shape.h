@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidget>
+
+// A filled figure with a 1-pixel outline: the lamp covers and the hide panel.
+class Shape : public QWidget
+{
+public:
+    enum class Kind { Rectangle, Circle, RoundRect };
+
+    Shape(const QString &objectName, Kind kind, QWidget *parent);
+
+    Kind kind() const { return m_kind; }
+    QColor fill() const { return m_fill; }
+    QColor outline() const { return m_outline; }
+    void setColors(const QColor &fill, const QColor &outline);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Kind m_kind;
+    QColor m_fill = Qt::white;
+    QColor m_outline = Qt::black;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+
+class TimerService;
+
+// A timer with the behaviour the signal relies on:
+// - assigning Interval or Enabled the value it already has does nothing, and a
+//   running countdown goes on undisturbed;
+// - a different Interval on an enabled timer restarts its countdown;
+// - enabling starts a fresh countdown, disabling stops it;
+// - an Interval of 0 never ticks;
+// - when no timer can be had, the assignment raises Error
+//   "タイマーを取得できません" with the new values already stored.
+// Ticks run onTimer under ErrorDisplay::guard.
+class Timer
+{
+public:
+    explicit Timer(int intervalMs = 1000);
+    ~Timer();
+    Timer(const Timer &) = delete;
+    Timer &operator=(const Timer &) = delete;
+
+    int interval() const { return m_interval; }
+    void setInterval(int intervalMs);
+
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+
+    // True while a countdown is running (enabled, nonzero, and granted).
+    bool isCounting() const { return m_handle != 0; }
+
+    std::function<void()> onTimer;
+
+private:
+    void restart();
+    void stop();
+
+    int m_interval;
+    bool m_enabled = false;
+    int m_handle = 0;
+    TimerService *m_service = nullptr;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "SignalState.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The settings file: an INI file beside the executable, section "Form", keys
+// "SequenceN", "SequenceS", "Tenmetsu" and "HideMC".
+namespace SettingsFile {
+
+// Defaults for keys that are missing or unreadable.
+constexpr int DefaultSequenceN = 10000;
+constexpr int DefaultSequenceS = 3000;
+constexpr int DefaultTenmetsu = 500;
+constexpr int DefaultHideMC = 0;
+
+// The executable's path with its extension replaced by ".ini" (appended when
+// the name has none). The extension starts at the last "." after the last
+// folder separator: "/" here, "\" or ":" on Windows.
+QString pathForExecutable(const QString &executablePath);
+
+// The settings file of the running executable.
+QString path();
+
+// Converts a value text to an integer: values as the program writes them,
+// and the hexadecimal forms "$1F40", "x1F40", "0x1F40". Any text that breaks
+// the rules gives defaultValue. Only the first 2047 characters count.
+int convertValue(const QByteArray &text, int defaultValue);
+
+// Fills the four settings of state from the file at filePath, key by key,
+// defaults for anything missing or unreadable. Never fails, never writes.
+void load(SignalState &state, const QString &filePath);
+
+// Writes the four settings into the file at filePath in one atomic
+// replacement, keeping every other byte of the file as it was. Throws Error
+// "<path> に書き込めません" when the file cannot be written; the old file is
+// then left untouched.
+void save(const SignalState &state, const QString &filePath);
+
+} // namespace SettingsFile
+
+// The program's own load and save: the settings file beside the executable,
+// into and from Signal.
+void LoadSettings();
+void SaveSettings();

@@ -1,0 +1,3 @@
+#include "SignalState.h"
+
+SignalState Signal;

@@ -1,0 +1,15 @@
+#include "WalkerBlink.h"
+
+#include "Shape.h"
+#include "SignalView.h"
+
+void WalkerBlinkTick()
+{
+    if (Form1->Tag == 1) {
+        Form1->WBOff->show();
+        Form1->Tag = 0;
+    } else {
+        Form1->WBOff->hide();
+        Form1->Tag = 1;
+    }
+}

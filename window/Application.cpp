@@ -1,0 +1,19 @@
+#include "Application.h"
+
+#include "ErrorDisplay.h"
+#include "TForm1.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int runApplication(int &argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.svg")));
+    ErrorDisplay::setApplicationTitle(QStringLiteral("Rukatto　（るかっと）"));
+
+    TForm1 form;
+    form.show();
+    return app.exec();
+}
