@@ -2,6 +2,7 @@
 
 #include "Bevel.h"
 #include "Button.h"
+#include "CheckBox.h"
 #include "ErrorDisplay.h"
 #include "Label.h"
 #include "PhaseCycle.h"
@@ -10,9 +11,12 @@
 #include "SettingsFile.h"
 #include "Shape.h"
 #include "SignalState.h"
+#include "TrackBar.h"
 #include "WalkerBlink.h"
 
+#include <QGroupBox>
 #include <QIcon>
+#include <QLocale>
 
 namespace {
 
@@ -57,6 +61,7 @@ TForm1::TForm1(QWidget *parent)
     move(192, 107);
 
     createSignalPanel();
+    createSettingsPanel();
 
     Timer1.onTimer = [this] { Timer1Timer(); };
     Timer2.onTimer = [this] { Timer2Timer(); };
@@ -147,6 +152,88 @@ void TForm1::createSignalPanel()
     BitBtn1->setFocus();
 }
 
+void TForm1::createSettingsPanel()
+{
+    auto label = [](const char *name, const QString &caption, QWidget *parent, int x, int y) {
+        auto *l = new Label(QString::fromLatin1(name), parent);
+        l->move(x, y);
+        l->setCaption(caption);
+        l->setAutoSize(true);
+        return l;
+    };
+
+    Bevel2 = new Bevel(QStringLiteral("Bevel2"), Bevel::Edge::Left, this);
+    Bevel2->setGeometry(192, 8, 9, 321);
+
+    Label7 = label("Label7", QStringLiteral("せってい"), this, 216, 16);
+    Label7->setFont(withPixelSize(font(), 15, true));
+    Label7->adjustSize();
+
+    GroupBox1 = new QGroupBox(QStringLiteral("きりかえじかん"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(208, 48, 281, 201);
+
+    auto slider = [this](const char *name, int minimum, int maximum, int y) {
+        auto *s = new TrackBar(QString::fromLatin1(name), minimum, maximum, GroupBox1);
+        s->setGeometry(8, y, 217, 33);
+        return s;
+    };
+    Label1 = label("Label1", QStringLiteral("つぎのどうさまで"), GroupBox1, 16, 24);
+    TrackBarN = slider("TrackBarN", 3000, 60000, 40);
+    LabelN = label("LabelN", QStringLiteral("10"), GroupBox1, 238, 48);
+    Label4 = label("Label4", QStringLiteral("秒"), GroupBox1, 256, 48);
+    Label2 = label("Label2", QStringLiteral("「あか」が　かさなる　じかん"), GroupBox1, 16, 80);
+    TrackBarS = slider("TrackBarS", 1000, 10000, 96);
+    LabelS = label("LabelS", QStringLiteral("0.1"), GroupBox1, 237, 104);
+    Label5 = label("Label5", QStringLiteral("秒"), GroupBox1, 256, 104);
+    Label3 = label("Label3", QStringLiteral("ほこうしゃ　てんめつ　の　はやさ"), GroupBox1, 16, 136);
+    TrackBarT = slider("TrackBarT", 100, 1000, 152);
+    LabelT = label("LabelT", QStringLiteral("0.1"), GroupBox1, 237, 160);
+    Label6 = label("Label6", QStringLiteral("秒"), GroupBox1, 256, 160);
+    TrackBarN->onChange = [this] { TrackBarNChange(); };
+    TrackBarS->onChange = [this] { TrackBarSChange(); };
+    TrackBarT->onChange = [this] { TrackBarTChange(); };
+
+    CheckBox1 = new CheckBox(QStringLiteral("CheckBox1"), QStringLiteral("ひと　と　くるま　を　かくす"), this);
+    CheckBox1->setGeometry(216, 256, 241, 25);
+    CheckBox1->onClick = [this] { CheckBox1Click(); };
+
+    auto button = [this](const char *name, const QString &caption, int x) {
+        auto *b = new Button(QString::fromLatin1(name), caption, this);
+        b->setGeometry(x, 296, 89, 33);
+        return b;
+    };
+    ButtonOK = button("ButtonOK", QStringLiteral("ほぞん"), 208);
+    ButtonCancel = button("ButtonCancel", QStringLiteral("ほぞんしない"), 304);
+    ButtonDef = button("ButtonDef", QStringLiteral("きていち"), 400);
+    ButtonOK->onClick = [this] { ButtonOKClick(); };
+    ButtonCancel->onClick = [this] { ButtonCancelClick(); };
+    ButtonDef->onClick = [this] { ButtonDefClick(); };
+
+    // After the signal panel's four buttons; the panel keeps its place in the
+    // tab order while it is cut off, so Tab still reaches it.
+    QWidget *order[] = {ButtonSet, TrackBarN, TrackBarS, TrackBarT, CheckBox1, ButtonDef, ButtonCancel, ButtonOK};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+QString TForm1::secondsText(int milliseconds, int decimals)
+{
+    // Rounded on the integer milliseconds: in binary floating point 150 ms
+    // would be 0.1499... seconds and round the wrong way.
+    int unitsPerSecond = 1;
+    for (int i = 0; i < decimals; ++i)
+        unitsPerSecond *= 10;
+    const int msPerUnit = 1000 / unitsPerSecond;
+    const qint64 magnitude = (qAbs(qint64(milliseconds)) + msPerUnit / 2) / msPerUnit;
+    const QLocale locale;
+    QString text = locale.toString(magnitude / unitsPerSecond);
+    if (decimals > 0)
+        text += locale.decimalPoint()
+            + QString::number(magnitude % unitsPerSecond).rightJustified(decimals, QLatin1Char('0'));
+    return milliseconds < 0 ? locale.negativeSign() + text : text;
+}
+
 void TForm1::setOuterWidth(int outerWidth)
 {
     setFixedSize(outerWidth - FrameAllowance, ClientHeight);
@@ -155,6 +242,7 @@ void TForm1::setOuterWidth(int outerWidth)
 void TForm1::FormCreate()
 {
     LoadSettings();
+    showSettingsInPanel();
     Timer2.setInterval(Signal.Tenmetsu);
     if (Signal.HideMC == 0)
         ShapeHide->hide();
@@ -199,4 +287,65 @@ void TForm1::ButtonEndClick()
 void TForm1::ButtonSetClick()
 {
     setOuterWidth(ExpandedWidth);
+}
+
+void TForm1::showSettingsInPanel()
+{
+    TrackBarN->setPosition(Signal.SequenceN);
+    LabelN->setCaption(secondsText(Signal.SequenceN, 0));
+    TrackBarS->setPosition(Signal.SequenceS);
+    LabelS->setCaption(secondsText(Signal.SequenceS, 1));
+    TrackBarT->setPosition(Signal.Tenmetsu);
+    LabelT->setCaption(secondsText(Signal.Tenmetsu, 1));
+    CheckBox1->setChecked(Signal.HideMC == 1);
+}
+
+void TForm1::TrackBarNChange()
+{
+    Signal.SequenceN = quint16(TrackBarN->position());
+    LabelN->setCaption(secondsText(Signal.SequenceN, 0));
+}
+
+void TForm1::TrackBarSChange()
+{
+    Signal.SequenceS = quint16(TrackBarS->position());
+    LabelS->setCaption(secondsText(Signal.SequenceS, 1));
+}
+
+void TForm1::TrackBarTChange()
+{
+    Signal.Tenmetsu = quint16(TrackBarT->position());
+    LabelT->setCaption(secondsText(Signal.Tenmetsu, 1));
+}
+
+void TForm1::CheckBox1Click()
+{
+    if (CheckBox1->isChecked()) {
+        Signal.HideMC = 1;
+        ShapeHide->show();
+    } else {
+        Signal.HideMC = 0;
+        ShapeHide->hide();
+    }
+}
+
+void TForm1::ButtonDefClick()
+{
+    TrackBarN->setPosition(SettingsFile::DefaultSequenceN);
+    TrackBarS->setPosition(SettingsFile::DefaultSequenceS);
+    TrackBarT->setPosition(SettingsFile::DefaultTenmetsu);
+    CheckBox1->setChecked(false);
+    Signal.HideMC = 0;
+    ShapeHide->hide();
+}
+
+void TForm1::ButtonCancelClick()
+{
+    setOuterWidth(CollapsedWidth);
+}
+
+void TForm1::ButtonOKClick()
+{
+    SaveSettings();
+    setOuterWidth(CollapsedWidth);
 }

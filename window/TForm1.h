@@ -6,7 +6,10 @@
 
 class Bevel;
 class Button;
+class CheckBox;
 class Picture;
+class QGroupBox;
+class TrackBar;
 
 // The program's one window: the crossing with its signals on the left (the
 // signal panel) and the settings on the right, cut off while the window is
@@ -36,8 +39,34 @@ public:
     Button *ButtonEnd = nullptr;
     Button *ButtonSet = nullptr;
 
+    // Settings panel, from x = 192 on: cut off while the window is collapsed.
+    Bevel *Bevel2 = nullptr;
+    Label *Label7 = nullptr;
+    QGroupBox *GroupBox1 = nullptr;
+    Label *Label1 = nullptr;
+    TrackBar *TrackBarN = nullptr;
+    Label *LabelN = nullptr;
+    Label *Label4 = nullptr;
+    Label *Label2 = nullptr;
+    TrackBar *TrackBarS = nullptr;
+    Label *LabelS = nullptr;
+    Label *Label5 = nullptr;
+    Label *Label3 = nullptr;
+    TrackBar *TrackBarT = nullptr;
+    Label *LabelT = nullptr;
+    Label *Label6 = nullptr;
+    CheckBox *CheckBox1 = nullptr;
+    Button *ButtonOK = nullptr;
+    Button *ButtonCancel = nullptr;
+    Button *ButtonDef = nullptr;
+
     // Sets the window's width as the program counts it (with the frame).
     void setOuterWidth(int outerWidth);
+
+    // A duration as the value labels show it: in seconds with the given
+    // number of decimals, rounded half away from zero, with the locale's
+    // decimal separator.
+    static QString secondsText(int milliseconds, int decimals);
 
     // Event handlers.
     void FormCreate();
@@ -47,7 +76,18 @@ public:
     void BitBtn2Click();
     void ButtonEndClick();
     void ButtonSetClick();
+    void TrackBarNChange();
+    void TrackBarSChange();
+    void TrackBarTChange();
+    void CheckBox1Click();
+    void ButtonDefClick();
+    void ButtonCancelClick();
+    void ButtonOKClick();
 
 private:
     void createSignalPanel();
+    void createSettingsPanel();
+    // Brings the sliders, their value labels and the hide box to the settings
+    // in force (the second step of start-up).
+    void showSettingsInPanel();
 };

@@ -1,0 +1,110 @@
+#pragma once
+
+// Starts the real main window on the virtual clock, with the settings file
+// beside the test program and the dialogs answered by the test.
+#include "SignalFixture.h"
+
+#include "ErrorDisplay.h"
+#include "QuestionBox.h"
+#include "SettingsFile.h"
+#include "SignalState.h"
+#include "TForm1.h"
+#include "VirtualClock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <memory>
+
+class WindowFixture
+{
+public:
+    WindowFixture()
+    {
+        ErrorDisplay::setApplicationTitle(QStringLiteral("Rukatto　（るかっと）"));
+        ErrorDisplay::setPresenter([this](const QString &caption, const QString &message) {
+            errors << message;
+            errorCaptions << caption;
+            if (onError)
+                onError();
+        });
+        QuestionBox::setPresenter([this](const QString &question) {
+            questions << question;
+            return answer ? answer() : false;
+        });
+        removeSettingsFile();
+        Signal = SignalState{};
+    }
+
+    ~WindowFixture()
+    {
+        form.reset();
+        clock.reset();
+        ErrorDisplay::setPresenter({});
+        QuestionBox::setPresenter({});
+        removeSettingsFile();
+    }
+
+    static QString settingsPath() { return SettingsFile::path(); }
+
+    static void writeSettings(const QByteArray &content)
+    {
+        QFile file(settingsPath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    }
+
+    static QByteArray readSettings()
+    {
+        QFile file(settingsPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static void removeSettingsFile()
+    {
+        const QString path = settingsPath();
+        if (QFileInfo(path).isDir())
+            QDir(path).removeRecursively();
+        else
+            QFile::remove(path);
+    }
+
+    // Creates the window (its start-up runs) and shows it.
+    TForm1 &start()
+    {
+        form = std::make_unique<TForm1>();
+        form->show();
+        form->activateWindow();
+        if (!QTest::qWaitForWindowExposed(form.get()))
+            qWarning("window not exposed");
+        return *form;
+    }
+
+    QString lit() const { return SignalLook::lit(*form); }
+    QString man() const { return SignalLook::mark(form->LabelMan); }
+    QString car() const { return SignalLook::mark(form->LabelCar); }
+
+    // The moments at which the phase changed by itself, over the next ms.
+    QList<qint64> phaseChangesWithin(qint64 ms)
+    {
+        QList<qint64> changes;
+        const qint64 end = clock->now() + ms;
+        int phase = Signal.Phase;
+        while (clock->advanceToNextTick(end - clock->now())) {
+            if (Signal.Phase != phase) {
+                changes << clock->now();
+                phase = Signal.Phase;
+            }
+        }
+        clock->advance(end - clock->now());
+        return changes;
+    }
+
+    std::unique_ptr<VirtualClock> clock = std::make_unique<VirtualClock>();
+    std::unique_ptr<TForm1> form;
+    QStringList errors;
+    QStringList errorCaptions;
+    QStringList questions;
+    std::function<bool()> answer;
+    std::function<void()> onError;
+};
