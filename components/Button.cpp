@@ -25,8 +25,16 @@ void Button::setCaptionColor(const QColor &color)
 
 void Button::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier
-        && !event->isAutoRepeat()) {
+    const int key = event->key();
+    const bool enter = (key == Qt::Key_Return || key == Qt::Key_Enter)
+        // The keypad's Enter comes with KeypadModifier.
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if ((enter || key == Qt::Key_Space) && event->isAutoRepeat()) {
+        // A held key presses once; its repeats are ours, not the window's.
+        event->accept();
+        return;
+    }
+    if (enter) {
         click();
         event->accept();
         return;

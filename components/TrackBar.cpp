@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <utility>
+
 TrackBar::TrackBar(const QString &objectName, int minimum, int maximum, QWidget *parent)
     : QSlider(Qt::Horizontal, parent)
 {
@@ -51,7 +53,14 @@ void TrackBar::keyPressEvent(QKeyEvent *event)
 
 void TrackBar::mousePressEvent(QMouseEvent *event)
 {
-    asUserAction([&] { QSlider::mousePressEvent(event); });
+    m_actionSeen = false;
+    QSlider::mousePressEvent(event);
+    const bool moved = std::exchange(m_actionSeen, false);
+    // Qt does nothing for a click that misses the handle but lands on the
+    // value the handle already shows (or beside the groove); it still counts
+    // as the user's action. Grabbing the handle is not one yet: the drag fires.
+    if (moved || (event->isAccepted() && !isSliderDown()))
+        fireChange();
 }
 
 void TrackBar::mouseMoveEvent(QMouseEvent *event)
@@ -68,6 +77,12 @@ void TrackBar::mouseReleaseEvent(QMouseEvent *event)
     QSlider::mouseReleaseEvent(event);
     if (dragging)
         fireChange(); // the end of a drag
+}
+
+// Holding the button on the groove pages on Qt's repeat timer.
+void TrackBar::timerEvent(QTimerEvent *event)
+{
+    asUserAction([&] { QSlider::timerEvent(event); });
 }
 
 #if QT_CONFIG(wheelevent)

@@ -9,8 +9,9 @@
 //   position moves, after the new position is in place;
 // - every user action fires onChange with the current position, also when the
 //   position stays (a key at a limit, a click where the thumb already is):
-//   arrow keys move by 1, page keys by 2, a drag fires while it moves and at
-//   its end, and so do clicks on the groove and the mouse wheel.
+//   arrow keys move by 1, page keys by 2, a drag fires on each mouse move and
+//   at its end, a click off the handle fires once (and again on each page step
+//   while the button is held there), and so does the mouse wheel.
 // onChange runs under ErrorDisplay::guard.
 class TrackBar : public QSlider
 {
@@ -30,6 +31,7 @@ protected:
 #if QT_CONFIG(wheelevent)
     void wheelEvent(QWheelEvent *event) override;
 #endif
+    void timerEvent(QTimerEvent *event) override;
 
 private:
     void fireChange();
