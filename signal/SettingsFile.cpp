@@ -1,14 +1,397 @@
 #include "SettingsFile.h"
 
-#include <QCoreApplication>
+#include "Error.h"
 
-// Placeholder, being written.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <array>
+#include <limits>
+#include <optional>
+
 namespace SettingsFile {
-QString pathForExecutable(const QString &executablePath) { return executablePath + QStringLiteral(".ini"); }
-QString path() { return pathForExecutable(QCoreApplication::applicationFilePath()); }
-int convertValue(const QByteArray &, int defaultValue) { return defaultValue; }
-void load(SignalState &, const QString &) {}
-void save(const SignalState &, const QString &) {}
+
+namespace {
+
+const QByteArray SectionName = QByteArrayLiteral("Form");
+const QByteArray Utf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
+
+// The four keys in the order they are read, written and added to a file.
+enum Key { KeySequenceN, KeySequenceS, KeyTenmetsu, KeyHideMC, KeyCount };
+const std::array<QByteArray, KeyCount> KeyNames = {
+    QByteArrayLiteral("SequenceN"),
+    QByteArrayLiteral("SequenceS"),
+    QByteArrayLiteral("Tenmetsu"),
+    QByteArrayLiteral("HideMC"),
+};
+
+// Longest value text the conversion looks at; the rest is cut off.
+constexpr qsizetype MaxValueLength = 2047;
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+// Names in the file match without regard to letter case, ASCII only: the
+// file is handled as bytes, whatever its encoding.
+bool sameName(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (asciiLower(a[i]) != asciiLower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+QByteArrayView trimmedBlanks(QByteArrayView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Reads one or more digits of the given base up to the end of text. False
+// when a digit is missing, something else follows, or the value passes
+// limit. Leading zeros may be any number, so overflow is checked per digit.
+bool parseDigits(QByteArrayView text, int base, quint64 limit, quint64 &value)
+{
+    if (text.isEmpty())
+        return false;
+    value = 0;
+    for (char c : text) {
+        const int digit = hexDigitValue(c);
+        if (digit < 0 || digit >= base)
+            return false;
+        value = value * quint64(base) + quint64(digit);
+        if (value > limit)
+            return false;
+    }
+    return true;
+}
+
+// One line of the file: [start, contentEnd) is its text, [contentEnd, end)
+// its line ending (LF or CR LF, empty for a last line without one).
+struct Line
+{
+    qsizetype start = 0;
+    qsizetype contentEnd = 0;
+    qsizetype end = 0;
+};
+
+// Where the settings live in a file: the first [Form] section and, for each
+// key, the first line of it inside that section.
+struct Layout
+{
+    qsizetype bomLength = 0;
+    QList<Line> lines;
+    qsizetype sectionLine = -1;
+    // The line new keys go after: the section's last key line, or its header.
+    qsizetype lastKeyLine = -1;
+    std::array<qsizetype, KeyCount> keyLine{-1, -1, -1, -1};
+    // Offset of the first byte after the key line's "=".
+    std::array<qsizetype, KeyCount> valueStart{-1, -1, -1, -1};
+};
+
+// The section name of a header line ("[name]", blanks around allowed and
+// anything after the last "]" ignored), or nothing for any other line.
+std::optional<QByteArrayView> sectionHeaderName(QByteArrayView content)
+{
+    const QByteArrayView text = trimmedBlanks(content);
+    if (!text.startsWith('['))
+        return std::nullopt;
+    const qsizetype close = text.lastIndexOf(']');
+    if (close < 1)
+        return std::nullopt;
+    return trimmedBlanks(text.sliced(1, close - 1));
+}
+
+Layout scan(const QByteArray &data)
+{
+    Layout layout;
+    if (data.startsWith(Utf8Bom))
+        layout.bomLength = Utf8Bom.size();
+
+    for (qsizetype pos = layout.bomLength; pos < data.size();) {
+        Line line;
+        line.start = pos;
+        const qsizetype lf = data.indexOf('\n', pos);
+        if (lf < 0) {
+            line.contentEnd = line.end = data.size();
+        } else {
+            line.contentEnd = (lf > pos && data[lf - 1] == '\r') ? lf - 1 : lf;
+            line.end = lf + 1;
+        }
+        layout.lines.append(line);
+        pos = line.end;
+    }
+
+    bool inSection = false;
+    for (qsizetype i = 0; i < layout.lines.size(); ++i) {
+        const Line &line = layout.lines[i];
+        const QByteArrayView content(data.constData() + line.start, line.contentEnd - line.start);
+        if (const auto name = sectionHeaderName(content)) {
+            // Only the first [Form] counts; a later one is left alone.
+            if (inSection)
+                break;
+            if (sameName(*name, SectionName)) {
+                inSection = true;
+                layout.sectionLine = i;
+                layout.lastKeyLine = i;
+            }
+            continue;
+        }
+        if (!inSection)
+            continue;
+        const qsizetype equals = content.indexOf('=');
+        if (equals < 0)
+            continue;
+        const QByteArrayView key = trimmedBlanks(content.first(equals));
+        // A comment that happens to hold "=" is no key line, so added keys
+        // do not land below a comment that follows the section's keys.
+        if (key.startsWith(';'))
+            continue;
+        layout.lastKeyLine = i;
+        for (int k = 0; k < KeyCount; ++k) {
+            if (layout.keyLine[k] < 0 && sameName(key, KeyNames[k])) {
+                layout.keyLine[k] = i;
+                layout.valueStart[k] = line.start + equals + 1;
+            }
+        }
+    }
+    return layout;
+}
+
+QByteArray valueText(const QByteArray &data, const Layout &layout, int key)
+{
+    const Line &line = layout.lines[layout.keyLine[key]];
+    const qsizetype start = layout.valueStart[key];
+    return trimmedBlanks(QByteArrayView(data.constData() + start, line.contentEnd - start)).toByteArray();
+}
+
+// The style of the file's first line ending; the platform's for a file
+// that has none yet.
+QByteArray lineEndingOf(const QByteArray &data, const Layout &layout)
+{
+    for (const Line &line : layout.lines) {
+        if (line.end > line.contentEnd)
+            return data.mid(line.contentEnd, line.end - line.contentEnd);
+    }
+#ifdef Q_OS_WIN
+    return QByteArrayLiteral("\r\n");
+#else
+    return QByteArrayLiteral("\n");
+#endif
+}
+
+// The file's new bytes: every value replaced where it stands, missing keys
+// added after the section's last key, a missing section added at the end.
+QByteArray updatedContent(const QByteArray &data, const std::array<QByteArray, KeyCount> &values)
+{
+    const Layout layout = scan(data);
+    const QByteArray eol = lineEndingOf(data, layout);
+
+    QByteArray added;
+    for (int k = 0; k < KeyCount; ++k) {
+        if (layout.keyLine[k] < 0)
+            added += KeyNames[k] + '=' + values[k] + eol;
+    }
+
+    QByteArray out;
+    out.reserve(data.size() + added.size() + 16);
+    out += data.first(layout.bomLength);
+    for (qsizetype i = 0; i < layout.lines.size(); ++i) {
+        const Line &line = layout.lines[i];
+        int replaced = -1;
+        for (int k = 0; k < KeyCount; ++k) {
+            if (layout.keyLine[k] == i)
+                replaced = k;
+        }
+        if (replaced >= 0) {
+            const qsizetype valueStart = layout.valueStart[replaced];
+            out += data.sliced(line.start, valueStart - line.start);
+            out += values[replaced];
+            out += data.sliced(line.contentEnd, line.end - line.contentEnd);
+        } else {
+            out += data.sliced(line.start, line.end - line.start);
+        }
+        if (i == layout.lastKeyLine && !added.isEmpty()) {
+            if (line.end == line.contentEnd)
+                out += eol;
+            out += added;
+        }
+    }
+
+    if (layout.sectionLine < 0) {
+        if (data.size() > layout.bomLength && !data.endsWith('\n'))
+            out += eol;
+        out += '[' + SectionName + ']' + eol + added;
+    }
+    return out;
+}
+
+[[noreturn]] void refuseWrite(const QString &filePath)
+{
+    throw Error(QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(filePath)));
+}
+
+// Replaces the extension of the name after the last of separators.
+QString replaceExtension(const QString &path, QStringView separators)
+{
+    qsizetype nameStart = 0;
+    for (qsizetype i = path.size() - 1; i >= 0; --i) {
+        if (separators.contains(path[i])) {
+            nameStart = i + 1;
+            break;
+        }
+    }
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot >= nameStart ? path.left(dot) : path;
+    return stem + QStringLiteral(".ini");
+}
+
+} // namespace
+
+QString pathForExecutable(const QString &executablePath)
+{
+#ifdef Q_OS_WIN
+    return replaceExtension(QDir::toNativeSeparators(executablePath), u"\\:");
+#else
+    return replaceExtension(executablePath, u"/");
+#endif
+}
+
+QString path()
+{
+    return pathForExecutable(QCoreApplication::applicationFilePath());
+}
+
+int convertValue(const QByteArray &text, int defaultValue)
+{
+    QByteArray value = text.left(MaxValueLength);
+    if (value.size() > 2 && (value.startsWith("0x") || value.startsWith("0X")))
+        value.replace(0, 2, "$");
+
+    QByteArrayView rest(value);
+    while (!rest.isEmpty() && rest.front() == ' ')
+        rest = rest.sliced(1);
+    if (rest.isEmpty())
+        return defaultValue;
+
+    quint64 magnitude = 0;
+    const char first = rest.front();
+    if (first == '$' || first == 'x' || first == 'X'
+        || rest.startsWith("0x") || rest.startsWith("0X")) {
+        const qsizetype prefix = first == '0' ? 2 : 1;
+        if (!parseDigits(rest.sliced(prefix), 16, 0xFFFFFFFFu, magnitude))
+            return defaultValue;
+        // From 80000000 up the bits stand for a negative number.
+        return int(quint32(magnitude));
+    }
+
+    const bool negative = first == '-';
+    if (first == '+' || first == '-')
+        rest = rest.sliced(1);
+    const quint64 limit = negative ? quint64(std::numeric_limits<int>::max()) + 1
+                                   : quint64(std::numeric_limits<int>::max());
+    if (!parseDigits(rest, 10, limit, magnitude))
+        return defaultValue;
+    return negative ? int(-qint64(magnitude)) : int(magnitude);
+}
+
+void load(SignalState &state, const QString &filePath)
+{
+    QByteArray data;
+    // Anything but a plain file (a folder, a pipe) would at best read as
+    // nothing, at worst block start-up.
+    if (QFileInfo(filePath).isFile()) {
+        QFile file(filePath);
+        if (file.open(QIODevice::ReadOnly))
+            data = file.readAll();
+    }
+
+    const Layout layout = scan(data);
+    const std::array<int, KeyCount> defaults = {DefaultSequenceN, DefaultSequenceS, DefaultTenmetsu, DefaultHideMC};
+    std::array<int, KeyCount> values = defaults;
+    for (int k = 0; k < KeyCount; ++k) {
+        if (layout.keyLine[k] >= 0)
+            values[k] = convertValue(valueText(data, layout, k), defaults[k]);
+    }
+
+    // Low bits only; the sliders bring the durations into range later.
+    state.SequenceN = quint16(values[KeySequenceN]);
+    state.SequenceS = quint16(values[KeySequenceS]);
+    state.Tenmetsu = quint16(values[KeyTenmetsu]);
+    state.HideMC = quint8(values[KeyHideMC]);
+}
+
+void save(const SignalState &state, const QString &filePath)
+{
+    const QFileInfo info(filePath);
+    QByteArray old;
+    if (info.exists()) {
+        if (!info.isFile() || !info.isWritable())
+            refuseWrite(filePath);
+        // Content that cannot be read must not be replaced by a file that
+        // lacks it.
+        QFile file(filePath);
+        if (!file.open(QIODevice::ReadOnly))
+            refuseWrite(filePath);
+        old = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            refuseWrite(filePath);
+    }
+
+    const std::array<QByteArray, KeyCount> values = {
+        QByteArray::number(state.SequenceN),
+        QByteArray::number(state.SequenceS),
+        QByteArray::number(state.Tenmetsu),
+        QByteArray::number(state.HideMC),
+    };
+    const QByteArray content = updatedContent(old, values);
+
+    // All four keys in one replacement: the file is wholly old or wholly
+    // new, never half written. QSaveFile writes through a symlink, keeps
+    // the permission bits and removes its temporary file when it fails.
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly))
+        refuseWrite(filePath);
+    // The explicit flush matters: commit() does not notice a write that
+    // fails while its buffer is flushed (a full disk), and would rename a
+    // truncated file over the old one.
+    if (file.write(content) != content.size() || !file.flush()) {
+        file.cancelWriting();
+        refuseWrite(filePath);
+    }
+    if (!file.commit())
+        refuseWrite(filePath);
+}
+
 } // namespace SettingsFile
 
 void LoadSettings() { SettingsFile::load(Signal, SettingsFile::path()); }

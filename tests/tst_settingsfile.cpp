@@ -1,11 +1,663 @@
+#include "Error.h"
+#include "SettingsFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
-class Placeholder : public QObject
+#include <limits>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+const QByteArray Bom = QByteArrayLiteral("\xEF\xBB\xBF");
+
+SignalState makeState(quint16 n, quint16 s, quint16 t, quint8 h)
+{
+    SignalState state;
+    state.SequenceN = n;
+    state.SequenceS = s;
+    state.Tenmetsu = t;
+    state.HideMC = h;
+    return state;
+}
+
+// Every byte value four times over, line feeds and brackets included.
+QByteArray binaryGarbage()
+{
+    QByteArray bytes;
+    for (int round = 0; round < 4; ++round) {
+        for (int b = 0; b < 256; ++b)
+            bytes += char(b);
+    }
+    return bytes;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+QStringList entries(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                               QDir::Name);
+}
+
+QString refusal(const QString &path)
+{
+    return QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(path));
+}
+
+} // namespace
+
+class TestSettingsFile : public QObject
 {
     Q_OBJECT
+
 private slots:
-    void nothingYet() {}
+    void pathForExecutable_data();
+    void pathForExecutable();
+    void pathIsBesideTheExecutable();
+
+    void convertValue_data();
+    void convertValue();
+
+    void loadFromAbsentFile();
+    void load_data();
+    void load();
+
+    void saveIntoNewFile_data();
+    void saveIntoNewFile();
+    void saveIntoExistingFile_data();
+    void saveIntoExistingFile();
+    void saveKeepsPermissionBits();
+    void saveWritesThroughSymlink();
+    void refusedSave_data();
+    void refusedSave();
+    void refusedSaveWhenWriteFails();
 };
 
-QTEST_MAIN(Placeholder)
+void TestSettingsFile::pathForExecutable_data()
+{
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<QString>("expected");
+
+#ifdef Q_OS_WIN
+    QTest::newRow("extension replaced") << "C:/Apps/rukatto.exe" << "C:\\Apps\\rukatto.ini";
+    QTest::newRow("dot in a folder name") << "C:/app.d/rukatto" << "C:\\app.d\\rukatto.ini";
+    QTest::newRow("dot before a drive colon") << "a.b:rukatto" << "a.b:rukatto.ini";
+#else
+    QTest::newRow("no extension") << "/usr/bin/rukatto" << "/usr/bin/rukatto.ini";
+    QTest::newRow("extension replaced") << "/x/rukatto.bin" << "/x/rukatto.ini";
+    QTest::newRow("dot in a folder name") << "/opt/app.d/rukatto" << "/opt/app.d/rukatto.ini";
+    QTest::newRow("last dot counts") << "/x/rukatto.tar.gz" << "/x/rukatto.tar.ini";
+    QTest::newRow("hidden name") << "/x/.hidden" << "/x/.ini";
+    QTest::newRow("trailing dot") << "/x/rukatto." << "/x/rukatto.ini";
+    QTest::newRow("backslash is a name character") << "/x/a.d\\rukatto" << "/x/a.ini";
+    QTest::newRow("colon is a name character") << "/x/a.d:rukatto" << "/x/a.ini";
+    QTest::newRow("non-ASCII names") << "/ホーム/信号.d/るかっと.実行" << "/ホーム/信号.d/るかっと.ini";
+    QTest::newRow("bare name") << "rukatto" << "rukatto.ini";
+#endif
+}
+
+void TestSettingsFile::pathForExecutable()
+{
+    QFETCH(QString, executable);
+    QFETCH(QString, expected);
+    QCOMPARE(SettingsFile::pathForExecutable(executable), expected);
+}
+
+void TestSettingsFile::pathIsBesideTheExecutable()
+{
+#ifdef Q_OS_WIN
+    const QString expected = QDir::toNativeSeparators(QCoreApplication::applicationDirPath()
+                                                      + QStringLiteral("/tst_settingsfile.ini"));
+#else
+    const QString expected = QCoreApplication::applicationDirPath() + QStringLiteral("/tst_settingsfile.ini");
+#endif
+    QCOMPARE(SettingsFile::path(), expected);
+}
+
+void TestSettingsFile::convertValue_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("defaultValue");
+    QTest::addColumn<int>("expected");
+
+    const int def = 10000;
+    const int intMax = std::numeric_limits<int>::max();
+    const int intMin = std::numeric_limits<int>::min();
+
+    QTest::newRow("decimal") << QByteArray("8000") << def << 8000;
+    QTest::newRow("0x prefix") << QByteArray("0x1F40") << def << 8000;
+    QTest::newRow("0X prefix, lower digits") << QByteArray("0X1f40") << def << 8000;
+    QTest::newRow("$ prefix") << QByteArray("$1F40") << def << 8000;
+    QTest::newRow("x prefix") << QByteArray("x1F40") << def << 8000;
+    QTest::newRow("X prefix") << QByteArray("X1f40") << def << 8000;
+    QTest::newRow("hex leading zeros") << QByteArray("$0000000001F40") << def << 8000;
+    QTest::newRow("decimal leading zeros") << QByteArray("007") << def << 7;
+    QTest::newRow("letters after digits") << QByteArray("12ab") << def << def;
+    QTest::newRow("sign before $") << QByteArray("-$10") << def << def;
+    QTest::newRow("sign before 0x") << QByteArray("+0x10") << def << def;
+    QTest::newRow("hex above FFFFFFFF") << QByteArray("$100000000") << def << def;
+    QTest::newRow("hex above FFFFFFFF after zeros") << QByteArray("$00000000100000000") << def << def;
+    QTest::newRow("above 16 bits") << QByteArray("70000") << def << 70000;
+    QTest::newRow("minus one") << QByteArray("-1") << def << -1;
+    QTest::newRow("int32 max") << QByteArray("2147483647") << def << intMax;
+    QTest::newRow("int32 max + 1") << QByteArray("2147483648") << def << def;
+    QTest::newRow("int32 min") << QByteArray("-2147483648") << def << intMin;
+    QTest::newRow("int32 min - 1") << QByteArray("-2147483649") << def << def;
+    QTest::newRow("int32 min, leading zeros") << QByteArray("-0002147483648") << def << intMin;
+    QTest::newRow("hex 7FFFFFFF") << QByteArray("$7FFFFFFF") << def << intMax;
+    QTest::newRow("hex 80000000") << QByteArray("$80000000") << def << intMin;
+    QTest::newRow("hex FFFFFFFF") << QByteArray("0xFFFFFFFF") << def << -1;
+    QTest::newRow("minus zero") << QByteArray("-0") << def << 0;
+    QTest::newRow("plus sign") << QByteArray("+5") << def << 5;
+    QTest::newRow("sign alone") << QByteArray("-") << def << def;
+    QTest::newRow("two signs") << QByteArray("+-5") << def << def;
+    QTest::newRow("space after sign") << QByteArray("- 5") << def << def;
+    QTest::newRow("empty") << QByteArray("") << def << def;
+    QTest::newRow("empty, other default") << QByteArray("") << 3000 << 3000;
+    QTest::newRow("only spaces") << QByteArray("   ") << def << def;
+    QTest::newRow("leading spaces") << QByteArray("  12") << def << 12;
+    QTest::newRow("tab before digits") << QByteArray("\t12") << def << def;
+    QTest::newRow("trailing space") << QByteArray("12 ") << def << def;
+    QTest::newRow("inner space") << QByteArray("1 2") << def << def;
+    QTest::newRow("0x alone") << QByteArray("0x") << def << def;
+    QTest::newRow("0x and one digit") << QByteArray("0x1") << def << 1;
+    QTest::newRow("0x after spaces") << QByteArray(" 0x10") << def << 16;
+    QTest::newRow("$ after spaces") << QByteArray("  $10") << def << 16;
+    QTest::newRow("space after 0x") << QByteArray("0x 10") << def << def;
+    QTest::newRow("sign after 0x") << QByteArray("0x-10") << def << def;
+    QTest::newRow("0x twice") << QByteArray("0x0x10") << def << def;
+    QTest::newRow("$ alone") << QByteArray("$") << def << def;
+    QTest::newRow("x alone") << QByteArray("x") << def << def;
+    QTest::newRow("not a hex digit") << QByteArray("$1G") << def << def;
+    QTest::newRow("fraction") << QByteArray("1.5") << def << def;
+    QTest::newRow("exponent") << QByteArray("1e3") << def << def;
+    QTest::newRow("full-width digits") << QByteArray("１２") << def << def;
+    QTest::newRow("NUL after digits") << QByteArray("12\0", 3) << def << def;
+
+    // Only the first 2047 characters count, and they are cut before the
+    // "0x" step.
+    QTest::newRow("2047 characters, all used")
+        << (QByteArray(2043, '0') + "1234") << def << 1234;
+    QTest::newRow("cut keeps a valid start")
+        << (QByteArray(2040, ' ') + "12345678") << def << 1234567;
+    QTest::newRow("valid only beyond the cut")
+        << (QByteArray(2047, ' ') + "5") << def << def;
+    QTest::newRow("valid only through the cut")
+        << ("+" + QByteArray(2045, '0') + "7x") << def << 7;
+    QTest::newRow("cut before the 0x step")
+        << ("0x" + QByteArray(2044, '0') + "1F") << def << 1;
+}
+
+void TestSettingsFile::convertValue()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, defaultValue);
+    QFETCH(int, expected);
+    QCOMPARE(SettingsFile::convertValue(text, defaultValue), expected);
+}
+
+void TestSettingsFile::loadFromAbsentFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+
+    SignalState state = makeState(1, 2, 3, 4);
+    state.Phase = 5;
+    SettingsFile::load(state, path);
+    QCOMPARE(state.SequenceN, quint16(10000));
+    QCOMPARE(state.SequenceS, quint16(3000));
+    QCOMPARE(state.Tenmetsu, quint16(500));
+    QCOMPARE(state.HideMC, quint8(0));
+    QCOMPARE(state.Phase, quint8(5));
+    QCOMPARE(entries(dir.path()), QStringList());
+
+    // A folder in the file's place reads as no file at all.
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("settings.ini")));
+    state = makeState(1, 2, 3, 4);
+    SettingsFile::load(state, path);
+    QCOMPARE(state.SequenceN, quint16(10000));
+    QCOMPARE(state.HideMC, quint8(0));
+    QCOMPARE(entries(path), QStringList());
+}
+
+void TestSettingsFile::load_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("sequenceN");
+    QTest::addColumn<int>("sequenceS");
+    QTest::addColumn<int>("tenmetsu");
+    QTest::addColumn<int>("hideMC");
+
+    QTest::newRow("all four keys")
+        << QByteArray("[Form]\nSequenceN=8000\nSequenceS=2000\nTenmetsu=250\nHideMC=1\n")
+        << 8000 << 2000 << 250 << 1;
+    QTest::newRow("empty file") << QByteArray() << 10000 << 3000 << 500 << 0;
+    QTest::newRow("no Form section")
+        << QByteArray("[Other]\nSequenceN=8000\nHideMC=1\n")
+        << 10000 << 3000 << 500 << 0;
+    QTest::newRow("keys before any section")
+        << QByteArray("SequenceN=8000\n[Form]\nHideMC=1\n")
+        << 10000 << 3000 << 500 << 1;
+    QTest::newRow("unclosed header is no header")
+        << QByteArray("[Form\nSequenceN=8000\n")
+        << 10000 << 3000 << 500 << 0;
+    QTest::newRow("mixed-case names")
+        << QByteArray("[fORm]\nsEQUENCEn=8000\nSEQUENCES=2000\ntenmetsu=250\nHideMc=1\n")
+        << 8000 << 2000 << 250 << 1;
+    QTest::newRow("blanks around names and values")
+        << QByteArray(" \t[ Form ]\t\n\t SequenceN \t= \t0x1F40 \t\nSequenceS=\t2000\nTenmetsu=12 \n")
+        << 8000 << 2000 << 12 << 0;
+    QTest::newRow("text after the header's bracket")
+        << QByteArray("[Form] ; the settings\nSequenceN=8000\n")
+        << 8000 << 3000 << 500 << 0;
+    QTest::newRow("first of duplicate keys")
+        << QByteArray("[Form]\nSequenceN=1\nsequencen=2\nSequenceN=3\n")
+        << 1 << 3000 << 500 << 0;
+    QTest::newRow("first of duplicate sections")
+        << QByteArray("[Form]\nSequenceN=1\n[Other]\nSequenceS=5\n[form]\nSequenceN=3\nSequenceS=4\nHideMC=1\n")
+        << 1 << 3000 << 500 << 0;
+    QTest::newRow("CRLF lines")
+        << QByteArray("[Form]\r\nSequenceN=8000\r\nSequenceS=2000\r\nTenmetsu=250\r\nHideMC=1\r\n")
+        << 8000 << 2000 << 250 << 1;
+    QTest::newRow("BOM before the header")
+        << (Bom + "[Form]\r\nSequenceN=8000\r\n")
+        << 8000 << 3000 << 500 << 0;
+    QTest::newRow("no final line ending")
+        << QByteArray("[Form]\nHideMC=1")
+        << 10000 << 3000 << 500 << 1;
+    QTest::newRow("binary garbage") << binaryGarbage() << 10000 << 3000 << 500 << 0;
+    QTest::newRow("section after binary garbage")
+        << (binaryGarbage() + "\n[Form]\nTenmetsu=250\n")
+        << 10000 << 3000 << 250 << 0;
+    QTest::newRow("bad values, key by key")
+        << QByteArray("[Form]\nSequenceN=12ab\nSequenceS=2000\nTenmetsu=\nHideMC==1\n")
+        << 10000 << 2000 << 500 << 0;
+    QTest::newRow("line without =")
+        << QByteArray("[Form]\nSequenceN 8000\n")
+        << 10000 << 3000 << 500 << 0;
+    QTest::newRow("hex forms")
+        << QByteArray("[Form]\nSequenceN=0x1F40\nSequenceS=$7D0\nTenmetsu=xFA\nHideMC=X1\n")
+        << 8000 << 2000 << 250 << 1;
+    // Low 16 and 8 bits are stored, nothing is clamped.
+    QTest::newRow("low bits")
+        << QByteArray("[Form]\nSequenceN=70000\nSequenceS=-1\nTenmetsu=-2147483648\nHideMC=257\n")
+        << 4464 << 65535 << 0 << 1;
+    QTest::newRow("HideMC 2 kept")
+        << QByteArray("[Form]\nHideMC=2\n[Other]\n") << 10000 << 3000 << 500 << 2;
+    QTest::newRow("HideMC -1")
+        << QByteArray("[Form]\nHideMC=-1\n") << 10000 << 3000 << 500 << 255;
+    QTest::newRow("int32 overflow gives the default")
+        << QByteArray("[Form]\nSequenceN=2147483648\nSequenceS=$FFFFFFFF\n")
+        << 10000 << 65535 << 500 << 0;
+}
+
+void TestSettingsFile::load()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, sequenceN);
+    QFETCH(int, sequenceS);
+    QFETCH(int, tenmetsu);
+    QFETCH(int, hideMC);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    writeFile(path, content);
+
+    // Values unlike any default, so a key left untouched shows.
+    SignalState state = makeState(1, 2, 3, 4);
+    SettingsFile::load(state, path);
+    QCOMPARE(int(state.SequenceN), sequenceN);
+    QCOMPARE(int(state.SequenceS), sequenceS);
+    QCOMPARE(int(state.Tenmetsu), tenmetsu);
+    QCOMPARE(int(state.HideMC), hideMC);
+    QCOMPARE(readFile(path), content);
+}
+
+void TestSettingsFile::saveIntoNewFile_data()
+{
+    QTest::addColumn<int>("sequenceN");
+    QTest::addColumn<int>("sequenceS");
+    QTest::addColumn<int>("tenmetsu");
+    QTest::addColumn<int>("hideMC");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("defaults")
+        << 10000 << 3000 << 500 << 0
+        << QByteArray("[Form]\nSequenceN=10000\nSequenceS=3000\nTenmetsu=500\nHideMC=0\n");
+    QTest::newRow("widest values, unsigned")
+        << 65535 << 0 << 1 << 255
+        << QByteArray("[Form]\nSequenceN=65535\nSequenceS=0\nTenmetsu=1\nHideMC=255\n");
+}
+
+void TestSettingsFile::saveIntoNewFile()
+{
+    QFETCH(int, sequenceN);
+    QFETCH(int, sequenceS);
+    QFETCH(int, tenmetsu);
+    QFETCH(int, hideMC);
+    QFETCH(QByteArray, expected);
+#ifdef Q_OS_WIN
+    expected.replace("\n", "\r\n");
+#endif
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    const SignalState state = makeState(quint16(sequenceN), quint16(sequenceS), quint16(tenmetsu), quint8(hideMC));
+
+    SettingsFile::save(state, path);
+    QCOMPARE(readFile(path), expected);
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("settings.ini")});
+
+    SignalState loaded = makeState(1, 2, 3, 4);
+    SettingsFile::load(loaded, path);
+    QCOMPARE(int(loaded.SequenceN), sequenceN);
+    QCOMPARE(int(loaded.SequenceS), sequenceS);
+    QCOMPARE(int(loaded.Tenmetsu), tenmetsu);
+    QCOMPARE(int(loaded.HideMC), hideMC);
+}
+
+void TestSettingsFile::saveIntoExistingFile_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+
+    // Every row saves SequenceN 8000, SequenceS 2000, Tenmetsu 250, HideMC 2.
+    const QByteArray form = "[Form]\nSequenceN=8000\nSequenceS=2000\nTenmetsu=250\nHideMC=2\n";
+    const QByteArray keys = "SequenceN=8000\nSequenceS=2000\nTenmetsu=250\nHideMC=2\n";
+
+    QTest::newRow("empty file") << QByteArray("") << form;
+    QTest::newRow("BOM only") << Bom << (Bom + form);
+    QTest::newRow("section appended after foreign lines")
+        << QByteArray("; comment\n[Other]\nKey=Value\n\nunknown line\n")
+        << QByteArray("; comment\n[Other]\nKey=Value\n\nunknown line\n") + form;
+    QTest::newRow("section appended, no final line ending")
+        << QByteArray("[Other]\nKey=Value")
+        << QByteArray("[Other]\nKey=Value\n") + form;
+    QTest::newRow("section appended to CRLF file")
+        << QByteArray("[Other]\r\nKey=Value")
+        << QByteArray("[Other]\r\nKey=Value\r\n[Form]\r\nSequenceN=8000\r\nSequenceS=2000\r\nTenmetsu=250\r\nHideMC=2\r\n");
+    QTest::newRow("first line ending sets the style")
+        << QByteArray("[Other]\r\nA=1\nB=2\n")
+        << QByteArray("[Other]\r\nA=1\nB=2\n[Form]\r\nSequenceN=8000\r\nSequenceS=2000\r\nTenmetsu=250\r\nHideMC=2\r\n");
+    QTest::newRow("section appended after binary garbage")
+        << binaryGarbage() << binaryGarbage() + "\n" + form;
+    QTest::newRow("values replaced in place")
+        << QByteArray("[Form]\nSequenceN=1\nSequenceS=2\nTenmetsu=3\nHideMC=4\n")
+        << form;
+    QTest::newRow("header is the last line")
+        << QByteArray("[Other]\nA=1\n[Form]")
+        << QByteArray("[Other]\nA=1\n") + form;
+    QTest::newRow("keys go right after a header without keys")
+        << QByteArray("[Form]\n; note=about the keys\n\n[Other]\n")
+        << QByteArray("[Form]\n") + keys + "; note=about the keys\n\n[Other]\n";
+    QTest::newRow("keys go after the last key line")
+        << QByteArray("[Form]\nHideMC=\nOther=1\n\n; trailing comment\n")
+        << QByteArray("[Form]\nHideMC=2\nOther=1\nSequenceN=8000\nSequenceS=2000\nTenmetsu=250\n\n; trailing comment\n");
+    QTest::newRow("last key line without line ending")
+        << QByteArray("[Form]\nSequenceN=1")
+        << form;
+    QTest::newRow("second [Form] left alone")
+        << QByteArray("[Form]\nSequenceN=1\n[Form]\nSequenceS=2\n")
+        << QByteArray("[Form]\nSequenceN=8000\nSequenceS=2000\nTenmetsu=250\nHideMC=2\n[Form]\nSequenceS=2\n");
+    QTest::newRow("keys before any section left alone")
+        << QByteArray("SequenceN=1\n[Form]\n")
+        << QByteArray("SequenceN=1\n") + form;
+    QTest::newRow("foreign lines kept byte for byte")
+        << (Bom + "; comment\r\n"
+                  "[Other]\r\n"
+                  "SequenceN=1\r\n"
+                  "\r\n"
+                  "  [ form ]  \r\n"
+                  "  sequencen = 0x10 ; note\r\n"
+                  "garbage line\r\n"
+                  "HIDEMC=7\r\n"
+                  "sequencen=99\r\n"
+                  "; trailing comment\r\n"
+                  "\r\n"
+                  "[Form]\r\n"
+                  "Tenmetsu=5\r\n"
+                  "[Last]\r\n"
+                  "x=y")
+        << (Bom + "; comment\r\n"
+                  "[Other]\r\n"
+                  "SequenceN=1\r\n"
+                  "\r\n"
+                  "  [ form ]  \r\n"
+                  "  sequencen =8000\r\n"
+                  "garbage line\r\n"
+                  "HIDEMC=2\r\n"
+                  "sequencen=99\r\n"
+                  "SequenceS=2000\r\n"
+                  "Tenmetsu=250\r\n"
+                  "; trailing comment\r\n"
+                  "\r\n"
+                  "[Form]\r\n"
+                  "Tenmetsu=5\r\n"
+                  "[Last]\r\n"
+                  "x=y");
+}
+
+void TestSettingsFile::saveIntoExistingFile()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    writeFile(path, before);
+    const SignalState state = makeState(8000, 2000, 250, 2);
+
+    SettingsFile::save(state, path);
+    QCOMPARE(readFile(path), after);
+    SettingsFile::save(state, path);
+    QCOMPARE(readFile(path), after);
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("settings.ini")});
+
+    SignalState loaded = makeState(1, 2, 3, 4);
+    SettingsFile::load(loaded, path);
+    QCOMPARE(loaded.SequenceN, state.SequenceN);
+    QCOMPARE(loaded.SequenceS, state.SequenceS);
+    QCOMPARE(loaded.Tenmetsu, state.Tenmetsu);
+    QCOMPARE(loaded.HideMC, state.HideMC);
+}
+
+void TestSettingsFile::saveKeepsPermissionBits()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("Permission bits are a POSIX matter.");
+#else
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    const QByteArray encoded = QFile::encodeName(path);
+
+    for (const mode_t mode : {mode_t(0640), mode_t(0604), mode_t(0666)}) {
+        writeFile(path, "[Form]\nSequenceN=1\n");
+        QCOMPARE(::chmod(encoded.constData(), mode), 0);
+        SettingsFile::save(makeState(8000, 2000, 250, 0), path);
+        struct stat info {};
+        QCOMPARE(::stat(encoded.constData(), &info), 0);
+        QCOMPARE(info.st_mode & 07777, mode);
+        QVERIFY(readFile(path).startsWith("[Form]\nSequenceN=8000\n"));
+    }
+#endif
+}
+
+void TestSettingsFile::saveWritesThroughSymlink()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("Symbolic links need rights on this system.");
+#else
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("real")));
+    const QString target = dir.filePath(QStringLiteral("real/target.ini"));
+    const QString link = dir.filePath(QStringLiteral("settings.ini"));
+    writeFile(target, "[Other]\nA=1\n");
+    QCOMPARE(::symlink("real/target.ini", QFile::encodeName(link).constData()), 0);
+
+    SettingsFile::save(makeState(8000, 2000, 250, 2), link);
+
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFile::symLinkTarget(link), QFileInfo(target).absoluteFilePath());
+    QCOMPARE(readFile(target),
+             QByteArray("[Other]\nA=1\n[Form]\nSequenceN=8000\nSequenceS=2000\nTenmetsu=250\nHideMC=2\n"));
+    QCOMPARE(entries(dir.path()), (QStringList{QStringLiteral("real"), QStringLiteral("settings.ini")}));
+    QCOMPARE(entries(dir.filePath(QStringLiteral("real"))), QStringList{QStringLiteral("target.ini")});
+#endif
+}
+
+void TestSettingsFile::refusedSave_data()
+{
+    QTest::addColumn<QString>("setup");
+
+    // Real for any user.
+    QTest::newRow("folder does not exist") << "missing folder";
+    QTest::newRow("path is a folder") << "path is folder";
+    QTest::newRow("folder is a file") << "folder is file";
+    // Real only for a user whom file rights bind.
+    QTest::newRow("read-only file") << "read-only file";
+    QTest::newRow("unreadable file") << "unreadable file";
+    QTest::newRow("read-only folder") << "read-only folder";
+}
+
+void TestSettingsFile::refusedSave()
+{
+    QFETCH(QString, setup);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray old = "; kept\r\n[Form]\r\nSequenceN=1\r\n";
+    QString path = dir.filePath(QStringLiteral("settings.ini"));
+    // The file whose bytes must survive, if there is one.
+    QString oldFile;
+    QFile::Permissions restoreDir;
+    QFile::Permissions restoreFile;
+
+    if (setup == QLatin1String("missing folder")) {
+        path = dir.filePath(QStringLiteral("missing/settings.ini"));
+    } else if (setup == QLatin1String("path is folder")) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("settings.ini")));
+    } else if (setup == QLatin1String("folder is file")) {
+        oldFile = dir.filePath(QStringLiteral("folder"));
+        writeFile(oldFile, old);
+        path = oldFile + QStringLiteral("/settings.ini");
+    } else {
+        oldFile = path;
+        writeFile(oldFile, old);
+        if (setup == QLatin1String("read-only folder")) {
+            restoreDir = QFile::permissions(dir.path());
+            QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+        } else {
+            restoreFile = QFile::permissions(oldFile);
+            QVERIFY(QFile::setPermissions(oldFile, setup == QLatin1String("read-only file")
+                                                       ? QFile::ReadOwner
+                                                       : QFile::WriteOwner));
+        }
+    }
+    const auto restore = qScopeGuard([&] {
+        if (restoreDir)
+            QFile::setPermissions(dir.path(), restoreDir);
+        if (restoreFile)
+            QFile::setPermissions(oldFile, restoreFile);
+    });
+
+    // Root (or a file system that ignores rights) writes where the rights
+    // say no; such a case cannot be made real here.
+    if (restoreDir) {
+        QFile probe(dir.filePath(QStringLiteral("probe")));
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            QSKIP("This user can write into a read-only folder (root?).");
+        }
+    }
+    if (restoreFile) {
+        QFile probe(oldFile);
+        if (probe.open(setup == QLatin1String("read-only file") ? QIODevice::Append : QIODevice::ReadOnly))
+            QSKIP("This user is not bound by the file's rights (root?).");
+    }
+
+    const QStringList entriesBefore = entries(dir.path());
+    try {
+        SettingsFile::save(makeState(8000, 2000, 250, 2), path);
+        QFAIL("The save was not refused.");
+    } catch (const Error &error) {
+        QCOMPARE(error.text(), refusal(path));
+    }
+
+    QCOMPARE(entries(dir.path()), entriesBefore);
+    if (setup == QLatin1String("path is folder"))
+        QCOMPARE(entries(path), QStringList());
+    if (!oldFile.isEmpty()) {
+        if (restoreFile)
+            QVERIFY(QFile::setPermissions(oldFile, restoreFile));
+        QCOMPARE(readFile(oldFile), old);
+    }
+}
+
+void TestSettingsFile::refusedSaveWhenWriteFails()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("Needs a file size limit to make writes fail.");
+#else
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    const QByteArray old = QByteArray(3000, ';') + "\n[Form]\nSequenceN=1\n";
+    writeFile(path, old);
+
+    // A file size limit just above the old file makes the new file's write
+    // fail part-way, as on a disk that fills up. The file is settings-sized,
+    // smaller than a write buffer, so the failure comes only at the flush.
+    rlimit saved {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = rlim_t(old.size() + 10);
+    QVERIFY(limited.rlim_max == RLIM_INFINITY || limited.rlim_cur <= limited.rlim_max);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    QString message;
+    try {
+        SettingsFile::save(makeState(8000, 2000, 250, 2), path);
+    } catch (const Error &error) {
+        message = error.text();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QCOMPARE(message, refusal(path));
+    QCOMPARE(readFile(path), old);
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("settings.ini")});
+#endif
+}
+
+QTEST_GUILESS_MAIN(TestSettingsFile)
 #include "tst_settingsfile.moc"
