@@ -1,0 +1,18 @@
+# RUKATTO_SANITIZE builds everything (program, libraries, tests) with
+# AddressSanitizer and UndefinedBehaviorSanitizer. scripts/test runs the whole
+# test suite in such a build as well as in the normal one.
+option(RUKATTO_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+if(RUKATTO_SANITIZE)
+    if(MSVC)
+        message(FATAL_ERROR "RUKATTO_SANITIZE needs GCC or Clang")
+    endif()
+    # Undefined behaviour aborts like an address fault does, so no report
+    # can scroll past in a passing run.
+    set(RUKATTO_SANITIZE_FLAGS
+        -fsanitize=address,undefined
+        -fno-omit-frame-pointer
+        -fno-sanitize-recover=undefined)
+    add_compile_options(${RUKATTO_SANITIZE_FLAGS})
+    add_link_options(${RUKATTO_SANITIZE_FLAGS})
+endif()
