@@ -1,0 +1,49 @@
+# The application icon for the hicolor theme: the SVG as it is, and PNGs of
+# the usual sizes rendered from it by a small Qt tool at build time, so the
+# two never drift apart. Included from Install.cmake.
+#
+# Also the maintainer target rukatto_update_ico, which renders
+# packaging/rukatto.ico from the same SVG. The .ico is kept in the repository
+# because a Windows build cannot count on running a Qt program of its own
+# while it builds (the Qt DLLs are seldom on PATH there).
+
+set(RUKATTO_ICON_SVG ${PROJECT_SOURCE_DIR}/assets/icon.svg)
+set(RUKATTO_ICON_PNG_SIZES 16 32 48 64 128 256)
+set(RUKATTO_ICO_SIZES 16 24 32 48 64 256)
+
+add_executable(rukatto_render_icon ${CMAKE_CURRENT_LIST_DIR}/render_icon.cpp)
+target_link_libraries(rukatto_render_icon PRIVATE Qt6::Gui Qt6::Svg)
+
+add_custom_target(rukatto_update_ico
+    COMMAND rukatto_render_icon --ico ${RUKATTO_ICON_SVG} ${CMAKE_CURRENT_LIST_DIR}/rukatto.ico
+            ${RUKATTO_ICO_SIZES}
+    COMMENT "Rendering packaging/rukatto.ico from assets/icon.svg"
+    VERBATIM)
+
+if(CMAKE_CROSSCOMPILING)
+    message(STATUS "Cross-compiling: the icon theme gets the SVG only, no rendered PNGs")
+    set_target_properties(rukatto_render_icon PROPERTIES EXCLUDE_FROM_ALL ON)
+    set(RUKATTO_ICON_PNG_SIZES)
+    return()
+endif()
+
+set(_rukatto_png_outputs)
+set(_rukatto_png_args)
+foreach(size IN LISTS RUKATTO_ICON_PNG_SIZES)
+    set(png ${CMAKE_BINARY_DIR}/icons/hicolor/${size}x${size}/apps/${RUKATTO_APP_ID}.png)
+    list(APPEND _rukatto_png_outputs ${png})
+    list(APPEND _rukatto_png_args ${size}=${png})
+    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+
+foreach(size IN LISTS RUKATTO_ICON_PNG_SIZES)
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+
+add_custom_command(
+    OUTPUT ${_rukatto_png_outputs}
+    COMMAND rukatto_render_icon ${RUKATTO_ICON_SVG} ${_rukatto_png_args}
+    DEPENDS rukatto_render_icon ${RUKATTO_ICON_SVG}
+    COMMENT "Rendering the application icon's PNGs"
+    VERBATIM)
+add_custom_target(rukatto_icons ALL DEPENDS ${_rukatto_png_outputs})

@@ -1,0 +1,155 @@
+// Build tool: renders the application icon's SVG into PNG files of given
+// sizes, or into one Windows .ico holding several sizes. Run by the build, so
+// the PNGs in the icon theme always match the SVG.
+//
+//   render_icon SVG SIZE=OUT.png [SIZE=OUT.png ...]
+//   render_icon --ico SVG OUT.ico SIZE [SIZE ...]
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSaveFile>
+#include <QStringList>
+#include <QSvgRenderer>
+#include <QtEndian>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+void fail(const QString &message)
+{
+    std::fprintf(stderr, "render_icon: %s\n", qPrintable(message));
+    std::exit(1);
+}
+
+std::optional<int> parseSize(const QString &text)
+{
+    bool ok = false;
+    const int size = text.toInt(&ok);
+    if (!ok || size < 1 || size > 1024)
+        return std::nullopt;
+    return size;
+}
+
+QByteArray renderPng(QSvgRenderer &renderer, int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    // 96 dpi, written into the PNG; fixed so the output never depends on
+    // where the tool runs.
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        renderer.render(&painter, QRectF(0, 0, size, size));
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.convertToFormat(QImage::Format_ARGB32).save(&buffer, "PNG"))
+        fail(QStringLiteral("cannot encode a %1 pixel PNG").arg(size));
+    return png;
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        fail(QStringLiteral("cannot write %1").arg(path));
+}
+
+void appendLE16(QByteArray &out, quint16 value)
+{
+    char bytes[2];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 2);
+}
+
+void appendLE32(QByteArray &out, quint32 value)
+{
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 4);
+}
+
+// An .ico whose images are PNG streams: every Windows that Qt 6 runs on reads
+// them, and they stay small.
+QByteArray makeIco(const QList<int> &sizes, const QList<QByteArray> &pngs)
+{
+    constexpr quint32 HeaderSize = 6;
+    constexpr quint32 EntrySize = 16;
+    QByteArray out;
+    appendLE16(out, 0); // reserved
+    appendLE16(out, 1); // type: icon
+    appendLE16(out, quint16(sizes.size()));
+    quint32 offset = HeaderSize + EntrySize * quint32(sizes.size());
+    for (qsizetype i = 0; i < sizes.size(); ++i) {
+        const char side = char(sizes[i] >= 256 ? 0 : sizes[i]); // 0 means 256
+        out.append(side).append(side);
+        out.append(char(0)).append(char(0)); // no palette, reserved
+        appendLE16(out, 1);                  // planes
+        appendLE16(out, 32);                 // bits per pixel
+        appendLE32(out, quint32(pngs[i].size()));
+        appendLE32(out, offset);
+        offset += quint32(pngs[i].size());
+    }
+    for (const QByteArray &png : pngs)
+        out.append(png);
+    return out;
+}
+
+void usage()
+{
+    fail(QStringLiteral("usage: render_icon SVG SIZE=OUT.png ... | render_icon --ico SVG OUT.ico SIZE ..."));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Painting on a QImage needs no window system, and a build step has none
+    // to talk to; the icon has no text, so no fonts either.
+    QCoreApplication app(argc, argv);
+
+    QStringList args = QCoreApplication::arguments().mid(1);
+    const bool ico = !args.isEmpty() && args.first() == QStringLiteral("--ico");
+    if (ico)
+        args.removeFirst();
+    if (args.size() < (ico ? 3 : 2))
+        usage();
+
+    QSvgRenderer renderer(args.takeFirst());
+    if (!renderer.isValid())
+        fail(QStringLiteral("cannot read the SVG"));
+
+    if (ico) {
+        const QString out = args.takeFirst();
+        QList<int> sizes;
+        QList<QByteArray> pngs;
+        for (const QString &arg : args) {
+            const std::optional<int> size = parseSize(arg);
+            if (!size || *size > 256)
+                fail(QStringLiteral("bad icon size %1").arg(arg));
+            sizes.append(*size);
+            pngs.append(renderPng(renderer, *size));
+        }
+        writeFile(out, makeIco(sizes, pngs));
+        return 0;
+    }
+
+    for (const QString &arg : args) {
+        const qsizetype eq = arg.indexOf(QLatin1Char('='));
+        const std::optional<int> size = eq > 0 ? parseSize(arg.left(eq)) : std::nullopt;
+        if (!size || eq + 1 == arg.size())
+            fail(QStringLiteral("bad argument %1").arg(arg));
+        writeFile(arg.mid(eq + 1), renderPng(renderer, *size));
+    }
+    return 0;
+}
