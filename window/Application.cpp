@@ -10,6 +10,8 @@ int runApplication(int &argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
+    // Lets a Wayland desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.rukatto.Rukatto"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.svg")));
     ErrorDisplay::setApplicationTitle(QStringLiteral("Rukatto　（るかっと）"));
 
