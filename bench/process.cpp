@@ -1,0 +1,564 @@
+// Whole-process figures of the real program on a private Xvfb server.
+//
+//   bench_process startup --program P --minimal M [--runs 15]
+//   bench_process idle --program P [--seconds 60] [--mode auto|blink]
+//
+// The first painted frame is seen from outside, without touching the
+// program: this harness is an X client that watches the root window for new
+// top-level windows and puts a DAMAGE object on each at once. Qt draws a
+// widget window only by copying its back buffer into it, so the window is
+// damaged first when its first frame arrives at the server; the frame counts
+// as painted once damage has covered the window's whole area. Both programs
+// are measured the same way, from just before posix_spawn.
+
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <map>
+#include <poll.h>
+#include <set>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+std::string option(int argc, char **argv, const char *name, const std::string &fallback)
+{
+    for (int i = 2; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0)
+            return argv[i + 1];
+    }
+    return fallback;
+}
+
+void result(const std::string &figure, const std::string &value, const std::string &target, bool met)
+{
+    std::printf("RESULT|%s|%s|%s|%s\n", figure.c_str(), value.c_str(), target.c_str(), met ? "yes" : "NO");
+    std::fflush(stdout);
+}
+
+std::string fixed(double value, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Where in PATH a program is, or "" when nowhere.
+std::string findInPath(const std::string &name)
+{
+    if (name.find('/') != std::string::npos)
+        return access(name.c_str(), X_OK) == 0 ? name : "";
+    const char *path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        const std::string candidate = dir + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return "";
+}
+
+// Starts a program with the environment changed as given (an empty value
+// removes the variable); output goes to /dev/null unless keepOutput.
+pid_t spawn(const std::vector<std::string> &args, const std::map<std::string, std::string> &env,
+            bool keepOutput = false)
+{
+    std::vector<std::string> envText;
+    for (char **e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string key = entry.substr(0, entry.find('='));
+        if (!env.count(key))
+            envText.push_back(entry);
+    }
+    for (const auto &[key, value] : env) {
+        if (!value.empty())
+            envText.push_back(key + "=" + value);
+    }
+    std::vector<char *> argvp, envp;
+    for (const auto &a : args)
+        argvp.push_back(const_cast<char *>(a.c_str()));
+    argvp.push_back(nullptr);
+    for (const auto &e : envText)
+        envp.push_back(const_cast<char *>(e.c_str()));
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!keepOutput) {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    }
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argvp.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        std::fprintf(stderr, "cannot start %s: %s\n", args[0].c_str(), std::strerror(rc));
+        return -1;
+    }
+    return pid;
+}
+
+void stop(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 200; ++i) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return;
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+}
+
+// A private X server, on the first free display number.
+class Xvfb
+{
+public:
+    bool start()
+    {
+        const std::string path = findInPath("Xvfb");
+        if (path.empty())
+            return false;
+        int fds[2];
+        if (pipe(fds) != 0)
+            return false;
+        m_pid = spawn({path, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten",
+                       "tcp", "-noreset"},
+                      {});
+        close(fds[1]);
+        std::string number;
+        char c;
+        pollfd p{fds[0], POLLIN, 0};
+        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (number.empty()) {
+            stop(m_pid);
+            m_pid = -1;
+            return false;
+        }
+        display = ":" + number;
+        return true;
+    }
+
+    ~Xvfb() { stop(m_pid); }
+
+    std::string display;
+
+private:
+    pid_t m_pid = -1;
+};
+
+// The harness's own view of the server: new top-level windows, their mapping
+// and their damage.
+class Observer
+{
+public:
+    bool connect(const std::string &display)
+    {
+        m_conn = xcb_connect(display.c_str(), nullptr);
+        if (xcb_connection_has_error(m_conn))
+            return false;
+        fcntl(xcb_get_file_descriptor(m_conn), F_SETFD, FD_CLOEXEC);
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_conn)).data->root;
+        const xcb_query_extension_reply_t *ext = xcb_get_extension_data(m_conn, &xcb_damage_id);
+        if (!ext || !ext->present)
+            return false;
+        m_damageEvent = ext->first_event + XCB_DAMAGE_NOTIFY;
+        xcb_damage_query_version_reply_t *version = xcb_damage_query_version_reply(
+            m_conn, xcb_damage_query_version(m_conn, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr);
+        std::free(version);
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_conn, m_root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(m_conn);
+        return true;
+    }
+
+    ~Observer()
+    {
+        if (m_conn)
+            xcb_disconnect(m_conn);
+    }
+
+    // Forgets the windows of earlier runs.
+    void reset()
+    {
+        for (auto &[window, w] : m_windows)
+            xcb_damage_destroy(m_conn, w.damage);
+        xcb_flush(m_conn);
+        drain(0);
+        m_windows.clear();
+        painted = 0;
+        damageEvents = 0;
+    }
+
+    // Handles events for up to timeoutMs; returns when a window's first
+    // frame has arrived (then `painted` is that window) or the time is up.
+    void drain(int timeoutMs, bool untilPainted = false)
+    {
+        const auto start = Clock::now();
+        for (;;) {
+            while (xcb_generic_event_t *event = xcb_poll_for_event(m_conn)) {
+                handle(event);
+                std::free(event);
+                if (untilPainted && painted)
+                    return;
+            }
+            const double left = timeoutMs - msSince(start);
+            if (left <= 0 || xcb_connection_has_error(m_conn))
+                return;
+            pollfd p{xcb_get_file_descriptor(m_conn), POLLIN, 0};
+            poll(&p, 1, int(std::ceil(left)));
+        }
+    }
+
+    xcb_window_t painted = 0;
+    long damageEvents = 0;
+    xcb_connection_t *connection() const { return m_conn; }
+
+private:
+    struct Window {
+        uint32_t damage = 0;
+        bool mapped = false;
+        long long damagedArea = 0;
+        long long area = 0;
+    };
+
+    void handle(xcb_generic_event_t *event)
+    {
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_CREATE_NOTIFY) {
+            const auto *e = reinterpret_cast<xcb_create_notify_event_t *>(event);
+            if (e->parent != m_root || m_windows.count(e->window))
+                return;
+            Window w;
+            w.damage = xcb_generate_id(m_conn);
+            xcb_damage_create(m_conn, w.damage, e->window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+            xcb_flush(m_conn);
+            m_windows[e->window] = w;
+            if (std::getenv("BENCH_TRACE"))
+                std::fprintf(stderr, "created %x %dx%d\n", e->window, e->width, e->height);
+        } else if (type == XCB_MAP_NOTIFY) {
+            const auto *e = reinterpret_cast<xcb_map_notify_event_t *>(event);
+            if (auto it = m_windows.find(e->window); it != m_windows.end())
+                it->second.mapped = true;
+            if (std::getenv("BENCH_TRACE"))
+                std::fprintf(stderr, "%.3f mapped %x\n", std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count(), e->window);
+        } else if (type == m_damageEvent) {
+            const auto *e = reinterpret_cast<xcb_damage_notify_event_t *>(event);
+            auto it = m_windows.find(e->drawable);
+            if (it == m_windows.end() || !it->second.mapped)
+                return;
+            ++damageEvents;
+            Window &w = it->second;
+            if (std::getenv("BENCH_TRACE"))
+                std::fprintf(stderr, "%.3f damage %x: %d,%d %dx%d of %dx%d\n", std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count(), e->drawable, e->area.x, e->area.y,
+                             e->area.width, e->area.height, e->geometry.width, e->geometry.height);
+            w.area = (long long)e->geometry.width * e->geometry.height;
+            w.damagedArea += (long long)e->area.width * e->area.height;
+            if (!painted && w.area > 0 && w.damagedArea >= w.area)
+                painted = e->drawable;
+        }
+    }
+
+    xcb_connection_t *m_conn = nullptr;
+    xcb_window_t m_root = 0;
+    uint8_t m_damageEvent = 0;
+    std::map<xcb_window_t, Window> m_windows;
+};
+
+// Lines "Key: value" of a /proc status file.
+std::map<std::string, long long> status(const std::string &path)
+{
+    std::map<std::string, long long> values;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto colon = line.find(':');
+        if (colon == std::string::npos)
+            continue;
+        values[line.substr(0, colon)] = std::atoll(line.c_str() + colon + 1);
+    }
+    return values;
+}
+
+// What the scheduler counted for each thread of a process.
+struct ThreadCounts {
+    long long switches = 0; // voluntary and involuntary context switches
+    long long voluntary = 0;
+    long long runNs = 0; // time on a CPU
+};
+
+std::map<int, ThreadCounts> threadCounts(pid_t pid)
+{
+    std::map<int, ThreadCounts> counts;
+    const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    DIR *d = opendir(dir.c_str());
+    if (!d)
+        return counts;
+    while (dirent *entry = readdir(d)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const std::string task = dir + "/" + entry->d_name;
+        const auto s = status(task + "/status");
+        ThreadCounts c;
+        c.voluntary = s.count("voluntary_ctxt_switches") ? s.at("voluntary_ctxt_switches") : 0;
+        c.switches = c.voluntary + (s.count("nonvoluntary_ctxt_switches") ? s.at("nonvoluntary_ctxt_switches") : 0);
+        std::ifstream sched(task + "/schedstat");
+        sched >> c.runNs;
+        counts[std::atoi(entry->d_name)] = c;
+    }
+    closedir(d);
+    return counts;
+}
+
+// Starts a program on the server and waits for its first painted frame.
+struct Launch {
+    pid_t pid = -1;
+    double firstFrameMs = -1;
+    xcb_window_t window = 0;
+};
+
+Launch launch(Observer &observer, const Xvfb &x, const std::string &program)
+{
+    observer.reset();
+    Launch l;
+    const auto start = Clock::now();
+    l.pid = spawn({program}, {{"DISPLAY", x.display}, {"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", ""}});
+    if (l.pid <= 0)
+        return l;
+    observer.drain(20000, true);
+    if (observer.painted) {
+        l.firstFrameMs = msSince(start);
+        l.window = observer.painted;
+    }
+    return l;
+}
+
+long long peakKiB(pid_t pid)
+{
+    const auto s = status("/proc/" + std::to_string(pid) + "/status");
+    return s.count("VmHWM") ? s.at("VmHWM") : -1;
+}
+
+bool ready(Xvfb &x, Observer &observer)
+{
+    if (!x.start()) {
+        std::printf("Xvfb is not installed or did not start: nothing measured\n");
+        return false;
+    }
+    if (!observer.connect(x.display)) {
+        std::printf("cannot watch the X server %s (no DAMAGE extension?)\n", x.display.c_str());
+        return false;
+    }
+    return true;
+}
+
+int startup(int argc, char **argv)
+{
+    const std::string program = option(argc, argv, "--program", "");
+    const std::string minimal = option(argc, argv, "--minimal", "");
+    const int runs = std::max(1, std::atoi(option(argc, argv, "--runs", "15").c_str()));
+    const int settleMs = std::atoi(option(argc, argv, "--settle", "500").c_str());
+    Xvfb x;
+    Observer observer;
+    if (!ready(x, observer)) {
+        result("start-up", "not measured (no Xvfb)", "", false);
+        return 0;
+    }
+
+    struct Side {
+        std::string name, path;
+        std::vector<double> ms, peak;
+        int failed = 0;
+    };
+    Side sides[2] = {{"rukatto", program, {}, {}, 0}, {"minimal", minimal, {}, {}, 0}};
+    // One unmeasured launch each first, so neither pays alone for a cold
+    // file cache.
+    for (int i = -1; i < runs; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            Side &side = sides[(i + k + 2) % 2];
+            Launch l = launch(observer, x, side.path);
+            if (l.firstFrameMs >= 0)
+                observer.drain(settleMs);
+            const long long peak = l.pid > 0 ? peakKiB(l.pid) : -1;
+            stop(l.pid);
+            if (i < 0)
+                continue;
+            if (l.firstFrameMs < 0 || peak < 0) {
+                ++side.failed;
+                continue;
+            }
+            side.ms.push_back(l.firstFrameMs);
+            side.peak.push_back(double(peak));
+        }
+    }
+    for (const Side &s : sides) {
+        std::printf("%-8s %zu runs (%d failed): first frame", s.name.c_str(), s.ms.size(), s.failed);
+        for (double v : s.ms)
+            std::printf(" %.1f", v);
+        std::printf(" ms; median %.1f ms, peak memory median %.0f KiB\n", median(s.ms), median(s.peak));
+    }
+    const double ms = median(sides[0].ms), minimalMs = median(sides[1].ms);
+    const double peak = median(sides[0].peak), minimalPeak = median(sides[1].peak);
+    const bool measured = !sides[0].ms.empty() && !sides[1].ms.empty();
+    result("start-up to first frame, median (rukatto / minimal)",
+           fixed(ms, 1) + " ms / " + fixed(minimalMs, 1) + " ms (×" + fixed(ms / minimalMs, 2) + ")",
+           "≤ 1.3 × minimal = " + fixed(1.3 * minimalMs, 1) + " ms", measured && ms <= 1.3 * minimalMs);
+    result("peak memory VmHWM, median (rukatto / minimal)",
+           fixed(peak / 1024, 1) + " MiB / " + fixed(minimalPeak / 1024, 1) + " MiB (×" +
+               fixed(peak / minimalPeak, 2) + ")",
+           "≤ 1.25 × minimal = " + fixed(1.25 * minimalPeak / 1024, 1) + " MiB",
+           measured && peak <= 1.25 * minimalPeak);
+    return 0;
+}
+
+// The timer ticks the program takes with the default durations between two
+// moments (seconds after start-up), automatic running from the first phase.
+long expectedTicks(double from, double to, bool blinkOnly)
+{
+    if (blinkOnly)
+        return long(std::floor((to - from) * 2));
+    const double n = 10, s = 3, t = 0.5;
+    const double durations[6] = {n, n, s, n, n, s}; // the phases begun at ticks 0..5 of a cycle
+    long ticks = 0;
+    double at = 0;
+    for (int i = 0; at < to; i = (i + 1) % 6) {
+        const double end = at + durations[i];
+        if (i == 4) { // the blinking phase
+            for (double b = at + t; b < end - 1e-9; b += t)
+                ticks += b >= from && b < to;
+        }
+        at = end;
+        ticks += at >= from && at < to;
+    }
+    return ticks;
+}
+
+int idle(int argc, char **argv)
+{
+    const std::string program = option(argc, argv, "--program", "");
+    const double seconds = std::atof(option(argc, argv, "--seconds", "60").c_str());
+    const bool blink = option(argc, argv, "--mode", "auto") == "blink";
+    const std::string what = blink ? "idle, blinking in manual mode" : "idle, automatic running";
+    Xvfb x;
+    Observer observer;
+    if (!ready(x, observer)) {
+        result(what, "not measured (no Xvfb)", "", false);
+        return 0;
+    }
+    const Launch l = launch(observer, x, program);
+    const auto started = Clock::now();
+    if (l.firstFrameMs < 0) {
+        stop(l.pid);
+        result(what, "not measured (no window)", "", false);
+        return 0;
+    }
+    if (blink) {
+        // "－" to manual mode, then "★" four times: car yellow, car red,
+        // walker blue, walker blinking. Clicked where a user would.
+        const std::string xdotool = findInPath("xdotool");
+        if (xdotool.empty()) {
+            stop(l.pid);
+            result(what, "not measured (no xdotool)", "", false);
+            return 0;
+        }
+        const std::string window = std::to_string(l.window);
+        auto click = [&](const char *wx, const char *wy) {
+            const pid_t p = spawn({xdotool, "mousemove", "--window", window, wx, wy, "click", "1"},
+                                  {{"DISPLAY", x.display}});
+            int st = 0;
+            waitpid(p, &st, 0);
+            observer.drain(150);
+        };
+        click("21", "257");
+        for (int i = 0; i < 4; ++i)
+            click("21", "236");
+        // Park the pointer off the window, so no hover effect is counted.
+        click("600", "600");
+    }
+    observer.drain(2000);
+    const double from = msSince(started) / 1000;
+    const auto before = threadCounts(l.pid);
+    const auto t0 = Clock::now();
+    observer.damageEvents = 0;
+    observer.drain(int(seconds * 1000));
+    const auto after = threadCounts(l.pid);
+    const double windowMs = msSince(t0);
+    const long frames = observer.damageEvents;
+    const long ticks = expectedTicks(from, from + windowMs / 1000, blink);
+    stop(l.pid);
+
+    long long switches = 0, voluntary = 0, runNs = 0;
+    std::printf("%s over %.1f s (from %.1f s after the first frame):\n", what.c_str(), windowMs / 1000, from);
+    for (const auto &[tid, a] : after) {
+        const auto b = before.count(tid) ? before.at(tid) : ThreadCounts{};
+        std::printf("  thread %d: %lld context switches (%lld voluntary), %.2f ms on CPU\n", tid,
+                    a.switches - b.switches, a.voluntary - b.voluntary, (a.runNs - b.runNs) / 1e6);
+        switches += a.switches - b.switches;
+        voluntary += a.voluntary - b.voluntary;
+        runNs += a.runNs - b.runNs;
+    }
+    const double cpuPercent = runNs / 1e6 / windowMs * 100;
+    std::printf("  timer ticks due %ld, damage events seen %ld; CPU %.2f ms = %.4f %% of a core\n", ticks, frames,
+                runNs / 1e6, cpuPercent);
+    result(what + ": CPU over " + fixed(seconds, 0) + " s", fixed(runNs / 1e6, 1) + " ms = " + fixed(cpuPercent, 3) + " %",
+           "< 0.1 % of one core", cpuPercent < 0.1);
+    result(what + ": wake-ups over " + fixed(seconds, 0) + " s",
+           std::to_string(voluntary) + " (timer ticks " + std::to_string(ticks) + ")", "≤ timer ticks",
+           voluntary <= ticks);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    signal(SIGPIPE, SIG_IGN);
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "startup")
+        return startup(argc, argv);
+    if (command == "idle")
+        return idle(argc, argv);
+    std::fprintf(stderr, "usage: %s startup|idle [options]\n", argv[0]);
+    return 2;
+}

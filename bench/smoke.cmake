@@ -1,0 +1,20 @@
+# Runs every benchmark once on tiny sizes. Judges no speed: a benchmark fails
+# the test only by not running to its end.
+
+function(run_bench)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    message("${out}${err}")
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "failed (${rc}): ${ARGN}")
+    endif()
+endfunction()
+
+run_bench(${PHASETIMING} --phases 12 --block 6 --n 40 --s 20 --t 10)
+run_bench(${REPAINT} --cycles 1 --blinks 2)
+run_bench(${ENDURANCE} --phases 60 --checkpoint 12)
+# Whole-process figures need an X server of their own; without Xvfb they say
+# so and exit 0.
+if(PROCESS)
+    run_bench(${PROCESS} startup --program ${PROGRAM} --minimal ${MINIMAL} --runs 1 --settle 50)
+    run_bench(${PROCESS} idle --program ${PROGRAM} --seconds 1)
+endif()
