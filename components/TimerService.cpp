@@ -1,6 +1,12 @@
 #include "TimerService.h"
 
+#include <QSocketNotifier>
 #include <QTimerEvent>
+
+#ifdef Q_OS_LINUX
+#include <sys/timerfd.h>
+#include <unistd.h>
+#endif
 
 namespace {
 TimerService *installed = nullptr;
@@ -19,26 +25,102 @@ void TimerService::setCurrent(TimerService *service)
     installed = service;
 }
 
+QtTimerService::~QtTimerService()
+{
+    for (int handle : m_countdowns.keys())
+        stopTimer(handle);
+}
+
+#ifdef Q_OS_LINUX
+
+int QtTimerService::startTimer(int intervalMs, Tick tick)
+{
+    const int fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    const timespec period{intervalMs / 1000, (intervalMs % 1000) * 1000000L};
+    // Periodic in the kernel: each tick falls due one interval after the
+    // last one was due, whatever the handler and the repaint took.
+    const itimerspec spec{period, period};
+    if (timerfd_settime(fd, 0, &spec, nullptr) != 0) {
+        ::close(fd);
+        return 0;
+    }
+    const int handle = ++m_lastHandle;
+    auto *notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    QObject::connect(notifier, &QSocketNotifier::activated, this, [this, handle] { fire(handle); });
+    m_countdowns.insert(handle, Countdown{fd, notifier, std::move(tick)});
+    return handle;
+}
+
+void QtTimerService::stopTimer(int handle)
+{
+    const auto it = m_countdowns.find(handle);
+    if (it == m_countdowns.end())
+        return;
+    Countdown countdown = std::move(*it);
+    m_countdowns.erase(it);
+    countdown.notifier->setEnabled(false);
+    // The notifier that is delivering this very tick goes once it returns.
+    if (handle == m_firing)
+        countdown.notifier->deleteLater();
+    else
+        delete countdown.notifier;
+    ::close(countdown.fd);
+}
+
+void QtTimerService::fire(int handle)
+{
+    const auto it = m_countdowns.constFind(handle);
+    if (it == m_countdowns.cend())
+        return;
+    // Ticks missed while the program was held up count as one, as with Qt's
+    // timers.
+    quint64 expirations = 0;
+    if (::read(it->fd, &expirations, sizeof expirations) != sizeof expirations)
+        return;
+    // A copy: the tick may stop this very timer, which drops the stored one.
+    const Tick tick = it->tick;
+    const int outer = m_firing;
+    m_firing = handle;
+    tick();
+    m_firing = outer;
+}
+
+void QtTimerService::timerEvent(QTimerEvent *event)
+{
+    QObject::timerEvent(event);
+}
+
+#else
+
 int QtTimerService::startTimer(int intervalMs, Tick tick)
 {
     const int id = QObject::startTimer(intervalMs, Qt::PreciseTimer);
     if (id > 0)
-        m_ticks.insert(id, std::move(tick));
+        m_countdowns.insert(id, Countdown{-1, nullptr, std::move(tick)});
     return id;
 }
 
 void QtTimerService::stopTimer(int handle)
 {
-    if (m_ticks.remove(handle))
+    if (m_countdowns.remove(handle))
         QObject::killTimer(handle);
+}
+
+void QtTimerService::fire(int handle)
+{
+    const auto it = m_countdowns.constFind(handle);
+    if (it == m_countdowns.cend())
+        return;
+    // A copy: the tick may stop this very timer, which drops the stored one.
+    const Tick tick = it->tick;
+    tick();
 }
 
 void QtTimerService::timerEvent(QTimerEvent *event)
 {
-    const auto it = m_ticks.constFind(event->timerId());
-    if (it == m_ticks.cend())
-        return;
-    // A copy: the tick may stop this very timer, which drops the stored one.
-    const Tick tick = *it;
-    tick();
+    fire(event->timerId());
 }
+
+#endif

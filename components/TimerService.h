@@ -25,11 +25,19 @@ public:
     static void setCurrent(TimerService *service);
 };
 
-// Real time: precise Qt timers, so a 10-second phase is not off by the 5%
-// that Qt's default coarse timers allow.
+class QSocketNotifier;
+
+// Real time. On Linux each countdown is a kernel timer (timerfd) watched by
+// the event loop: Qt's own timers round every wait up to a whole
+// millisecond from the moment the loop goes to sleep, so the repaint after a
+// tick made the next one late by its length, and a restarted phase carried
+// that lateness on. Elsewhere precise Qt timers, so a 10-second phase is not
+// off by the 5% that Qt's default coarse timers allow.
 class QtTimerService final : public QObject, public TimerService
 {
 public:
+    ~QtTimerService() override;
+
     int startTimer(int intervalMs, Tick tick) override;
     void stopTimer(int handle) override;
 
@@ -37,5 +45,14 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
-    QHash<int, Tick> m_ticks;
+    struct Countdown {
+        int fd = -1;
+        QSocketNotifier *notifier = nullptr;
+        Tick tick;
+    };
+    void fire(int handle);
+
+    QHash<int, Countdown> m_countdowns;
+    int m_lastHandle = 0;
+    int m_firing = 0;
 };
