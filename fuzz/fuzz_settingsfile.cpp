@@ -213,6 +213,7 @@ void checkSaved(const QByteArray &input, const QByteArray &output, const std::ar
             kept.append(in.lines[i].bytes());
     }
     QList<QByteArray> now;
+    qsizetype lastKept = -1;
     for (qsizetype i = 0; i < out.lines.size(); ++i) {
         if (isKeyLine(out, i))
             continue;
@@ -222,15 +223,18 @@ void checkSaved(const QByteArray &input, const QByteArray &output, const std::ar
             continue;
         }
         now.append(out.lines[i].bytes());
+        lastKept = i;
     }
     if (kept.size() != now.size())
         fail("lines added or lost", QByteArray::number(kept.size()) + " before, " + QByteArray::number(now.size())
                                         + " after:\n" + printable(input) + "\n    " + printable(output));
     const bool lastOpen = !in.lines.isEmpty() && in.lines.last().ending.isEmpty() && !isKeyLine(in, in.lines.size() - 1);
+    const bool followed = lastKept < out.lines.size() - 1;
     for (qsizetype i = 0; i < kept.size(); ++i) {
         if (now[i] == kept[i])
             continue;
-        if (lastOpen && i == kept.size() - 1 && (now[i] == kept[i] + "\n" || now[i] == kept[i] + "\r\n"))
+        if (lastOpen && followed && i == kept.size() - 1
+            && (now[i] == kept[i] + "\n" || now[i] == kept[i] + "\r\n"))
             continue;
         fail("a line changed", printable(kept[i]) + " -> " + printable(now[i]));
     }
@@ -270,6 +274,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     loaded.SequenceN = loaded.SequenceS = loaded.Tenmetsu = 1;
     loaded.HideMC = 1;
     SettingsFile::load(loaded, settingsPath);
+    if (readFile() != input)
+        fail("the load changed the file");
     const Reading before = read(input);
     const std::array<int, 4> seen = {loaded.SequenceN, loaded.SequenceS, loaded.Tenmetsu, loaded.HideMC};
     for (int k = 0; k < 4; ++k) {
