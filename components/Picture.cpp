@@ -5,14 +5,15 @@
 #include <QSvgRenderer>
 
 Picture::Picture(const QString &objectName, const QString &svgPath, QWidget *parent)
-    : QWidget(parent), m_svgPath(svgPath)
+    : QWidget(parent), m_renderer(std::make_unique<QSvgRenderer>(svgPath))
 {
     setObjectName(objectName);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    QSvgRenderer renderer(m_svgPath);
-    m_size = renderer.defaultSize();
+    m_size = m_renderer->defaultSize();
     resize(m_size);
 }
+
+Picture::~Picture() = default;
 
 const QPixmap &Picture::rendered(qreal devicePixelRatio)
 {
@@ -21,7 +22,7 @@ const QPixmap &Picture::rendered(qreal devicePixelRatio)
         m_cache = QPixmap(pixels);
         m_cache.fill(Qt::transparent);
         QPainter painter(&m_cache);
-        QSvgRenderer(m_svgPath).render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
+        m_renderer->render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
         painter.end();
         m_cache.setDevicePixelRatio(devicePixelRatio);
     }

@@ -3,12 +3,17 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <memory>
+
+class QSvgRenderer;
+
 // A picture drawn from an SVG file at its own size in logical pixels. It is
 // rendered once per device pixel ratio, so a repaint only copies pixels.
 class Picture : public QWidget
 {
 public:
     Picture(const QString &objectName, const QString &svgPath, QWidget *parent);
+    ~Picture() override;
 
     QSize sizeHint() const override { return m_size; }
 
@@ -18,7 +23,8 @@ protected:
 private:
     const QPixmap &rendered(qreal devicePixelRatio);
 
-    QString m_svgPath;
+    // Parsed once: the size comes from it and so does every rendering.
+    std::unique_ptr<QSvgRenderer> m_renderer;
     QSize m_size;
     QPixmap m_cache;
 };
