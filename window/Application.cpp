@@ -12,7 +12,7 @@ int runApplication(int &argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
     // Lets a Wayland desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.rukatto.Rukatto"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.svg")));
+    QApplication::setWindowIcon(TForm1::applicationIcon());
     ErrorDisplay::setApplicationTitle(QStringLiteral("Rukatto　（るかっと）"));
 
     TForm1 form;

@@ -14,9 +14,12 @@
 #include "TrackBar.h"
 #include "WalkerBlink.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLocale>
+#include <QPainter>
+#include <QSvgRenderer>
 
 namespace {
 
@@ -49,7 +52,10 @@ TForm1::TForm1(QWidget *parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Rukatto （るかっと）"));
-    setWindowIcon(QIcon(QStringLiteral(":/icon.svg")));
+    // The application's icon, which the program sets before it makes the
+    // window; drawn here only for a window made without it (tests).
+    if (QApplication::windowIcon().isNull())
+        setWindowIcon(applicationIcon());
     setFont(windowFont());
     // The window's background is the button face, as is everything that
     // takes "the window's colour" below.
@@ -215,6 +221,21 @@ void TForm1::createSettingsPanel()
     QWidget *order[] = {ButtonSet, TrackBarN, TrackBarS, TrackBarT, CheckBox1, ButtonDef, ButtonCancel, ButtonOK};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
+}
+
+QIcon TForm1::applicationIcon()
+{
+    QSvgRenderer renderer(QStringLiteral(":/icon.svg"));
+    QIcon icon;
+    for (const int side : {16, 24, 32, 48, 64}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 QString TForm1::secondsText(int milliseconds, int decimals)

@@ -8,6 +8,7 @@ class Bevel;
 class Button;
 class CheckBox;
 class Picture;
+class QIcon;
 class QGroupBox;
 class TrackBar;
 
@@ -59,6 +60,12 @@ public:
     Button *ButtonOK = nullptr;
     Button *ButtonCancel = nullptr;
     Button *ButtonDef = nullptr;
+
+    // The program's icon, from its SVG, as ready pixmaps of the sizes task
+    // bars and window switchers ask for. Given the SVG itself, Qt's X11
+    // window would render it at 16 to 128 pixels, twice, while the window is
+    // first shown: a sixth of the whole start-up.
+    static QIcon applicationIcon();
 
     // Sets the window's width as the program counts it (with the frame).
     void setOuterWidth(int outerWidth);
