@@ -1,8 +1,11 @@
-// The floor for start-up and memory: a bare Qt Widgets window of the main
-// window's size with one Japanese label, built with the program's flags.
+// The floor for start-up, memory and idle cost: a bare Qt Widgets window of
+// the main window's size with one Japanese label, built with the program's
+// flags. With --blink MS it also shows and hides a small square every MS
+// milliseconds on a precise Qt timer, the least a blinking lamp can cost.
 
 #include <QApplication>
 #include <QLabel>
+#include <QTimer>
 #include <QWidget>
 
 int main(int argc, char **argv)
@@ -14,6 +17,20 @@ int main(int argc, char **argv)
     window.move(192, 107);
     QLabel label(QStringLiteral("しんごう"), &window);
     label.move(16, 16);
+
+    QWidget lamp(&window);
+    lamp.setGeometry(61, 159, 22, 21);
+    lamp.setAutoFillBackground(true);
+    lamp.setPalette(QPalette(Qt::darkRed));
+    lamp.hide();
+    QTimer blink;
+    blink.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&blink, &QTimer::timeout, &lamp, [&lamp] { lamp.setVisible(!lamp.isVisible()); });
+    const QStringList args = QApplication::arguments();
+    const qsizetype at = args.indexOf(QStringLiteral("--blink"));
+    if (at > 0 && at + 1 < args.size())
+        blink.start(args.at(at + 1).toInt());
+
     window.show();
     return app.exec();
 }

@@ -69,8 +69,6 @@ public:
     bool phaseTick(qint64 at)
     {
         const double error = double(at - m_phaseStart) / 1e6 - m_given;
-        if (qEnvironmentVariableIsSet("BENCH_TRACE"))
-            std::fprintf(stderr, "%p given %d error %.3f\n", static_cast<void *>(&m_record), m_given, error);
         m_record.phaseErrors.push_back(error);
         m_record.drift += error;
         m_phaseStart = at;

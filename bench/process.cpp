@@ -1,7 +1,7 @@
 // Whole-process figures of the real program on a private Xvfb server.
 //
 //   bench_process startup --program P --minimal M [--runs 15]
-//   bench_process idle --program P [--seconds 60] [--mode auto|blink]
+//   bench_process idle --program P [--seconds 60] [--settle 32] [--mode auto|blink|floor]
 //
 // The first painted frame is seen from outside, without touching the
 // program: this harness is an X client that watches the root window for new
@@ -55,10 +55,15 @@ std::string option(int argc, char **argv, const char *name, const std::string &f
     return fallback;
 }
 
+void result(const std::string &figure, const std::string &value, const std::string &target, const char *met)
+{
+    std::printf("RESULT|%s|%s|%s|%s\n", figure.c_str(), value.c_str(), target.c_str(), met);
+    std::fflush(stdout);
+}
+
 void result(const std::string &figure, const std::string &value, const std::string &target, bool met)
 {
-    std::printf("RESULT|%s|%s|%s|%s\n", figure.c_str(), value.c_str(), target.c_str(), met ? "yes" : "NO");
-    std::fflush(stdout);
+    result(figure, value, target, met ? "yes" : "NO");
 }
 
 std::string fixed(double value, int decimals)
@@ -275,14 +280,10 @@ private:
             xcb_damage_create(m_conn, w.damage, e->window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
             xcb_flush(m_conn);
             m_windows[e->window] = w;
-            if (std::getenv("BENCH_TRACE"))
-                std::fprintf(stderr, "created %x %dx%d\n", e->window, e->width, e->height);
         } else if (type == XCB_MAP_NOTIFY) {
             const auto *e = reinterpret_cast<xcb_map_notify_event_t *>(event);
             if (auto it = m_windows.find(e->window); it != m_windows.end())
                 it->second.mapped = true;
-            if (std::getenv("BENCH_TRACE"))
-                std::fprintf(stderr, "%.3f mapped %x\n", std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count(), e->window);
         } else if (type == m_damageEvent) {
             const auto *e = reinterpret_cast<xcb_damage_notify_event_t *>(event);
             auto it = m_windows.find(e->drawable);
@@ -290,9 +291,7 @@ private:
                 return;
             ++damageEvents;
             Window &w = it->second;
-            if (std::getenv("BENCH_TRACE"))
-                std::fprintf(stderr, "%.3f damage %x: %d,%d %dx%d of %dx%d\n", std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count(), e->drawable, e->area.x, e->area.y,
-                             e->area.width, e->area.height, e->geometry.width, e->geometry.height);
+
             w.area = (long long)e->geometry.width * e->geometry.height;
             w.damagedArea += (long long)e->area.width * e->area.height;
             if (!painted && w.area > 0 && w.damagedArea >= w.area)
@@ -351,6 +350,14 @@ std::map<int, ThreadCounts> threadCounts(pid_t pid)
     return counts;
 }
 
+long long totalRunNs(const std::map<int, ThreadCounts> &counts)
+{
+    long long sum = 0;
+    for (const auto &[tid, c] : counts)
+        sum += c.runNs;
+    return sum;
+}
+
 // Starts a program on the server and waits for its first painted frame.
 struct Launch {
     pid_t pid = -1;
@@ -358,12 +365,12 @@ struct Launch {
     xcb_window_t window = 0;
 };
 
-Launch launch(Observer &observer, const Xvfb &x, const std::string &program)
+Launch launch(Observer &observer, const Xvfb &x, const std::vector<std::string> &command)
 {
     observer.reset();
     Launch l;
     const auto start = Clock::now();
-    l.pid = spawn({program}, {{"DISPLAY", x.display}, {"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", ""}});
+    l.pid = spawn(command, {{"DISPLAY", x.display}, {"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", ""}});
     if (l.pid <= 0)
         return l;
     observer.drain(20000, true);
@@ -417,7 +424,7 @@ int startup(int argc, char **argv)
     for (int i = -1; i < runs; ++i) {
         for (int k = 0; k < 2; ++k) {
             Side &side = sides[(i + k + 2) % 2];
-            Launch l = launch(observer, x, side.path);
+            Launch l = launch(observer, x, {side.path});
             if (l.firstFrameMs >= 0)
                 observer.drain(settleMs);
             const long long peak = l.pid > 0 ? peakKiB(l.pid) : -1;
@@ -478,22 +485,29 @@ int idle(int argc, char **argv)
 {
     const std::string program = option(argc, argv, "--program", "");
     const double seconds = std::atof(option(argc, argv, "--seconds", "60").c_str());
-    const bool blink = option(argc, argv, "--mode", "auto") == "blink";
-    const std::string what = blink ? "idle, blinking in manual mode" : "idle, automatic running";
+    const double settle = std::atof(option(argc, argv, "--settle", "32").c_str());
+    const std::string mode = option(argc, argv, "--mode", "auto");
+    // "floor": the bare Qt window blinking a square on a Qt timer, for
+    // comparison; "blink": the program blinking in manual mode.
+    const bool floor = mode == "floor";
+    const bool blink = mode == "blink" || floor;
+    const std::string what = floor ? "floor: bare Qt window blinking"
+        : blink                    ? "idle, blinking in manual mode"
+                                   : "idle, automatic running";
     Xvfb x;
     Observer observer;
     if (!ready(x, observer)) {
         result(what, "not measured (no Xvfb)", "", false);
         return 0;
     }
-    const Launch l = launch(observer, x, program);
+    const Launch l = floor ? launch(observer, x, {program, "--blink", "500"}) : launch(observer, x, {program});
     const auto started = Clock::now();
     if (l.firstFrameMs < 0) {
         stop(l.pid);
         result(what, "not measured (no window)", "", false);
         return 0;
     }
-    if (blink) {
+    if (blink && !floor) {
         // "－" to manual mode, then "★" four times: car yellow, car red,
         // walker blue, walker blinking. Clicked where a user would.
         const std::string xdotool = findInPath("xdotool");
@@ -516,12 +530,34 @@ int idle(int argc, char **argv)
         // Park the pointer off the window, so no hover effect is counted.
         click("600", "600");
     }
-    observer.drain(2000);
+    // Qt's start-up leaves one piece of housekeeping behind: 30 s after the
+    // window was first drawn, its GUI thread pool retires the worker threads
+    // that drew it, once per run. The measured span starts after that.
+    observer.drain(std::max(0, int(settle * 1000 - msSince(started))));
     const double from = msSince(started) / 1000;
     const auto before = threadCounts(l.pid);
     const auto t0 = Clock::now();
     observer.damageEvents = 0;
-    observer.drain(int(seconds * 1000));
+    // A wake-up is a burst of activity: the counters only say how often a
+    // thread was switched, and one tick switches several times (the timer,
+    // the X server's reply to the repaint, the X reader thread). So the
+    // threads' time on CPU is sampled every 10 ms, and each run of samples in
+    // which it grew counts as one wake-up.
+    long wakeups = 0;
+    std::vector<double> wakeAt;
+    long long lastRun = totalRunNs(before);
+    bool wasActive = false;
+    for (int sample = 1; msSince(t0) < seconds * 1000; ++sample) {
+        observer.drain(std::max(0, int(sample * 10 - msSince(t0))));
+        const long long run = totalRunNs(threadCounts(l.pid));
+        const bool active = run != lastRun;
+        if (active && !wasActive) {
+            ++wakeups;
+            wakeAt.push_back(msSince(started) / 1000);
+        }
+        wasActive = active;
+        lastRun = run;
+    }
     const auto after = threadCounts(l.pid);
     const double windowMs = msSince(t0);
     const long frames = observer.damageEvents;
@@ -541,11 +577,23 @@ int idle(int argc, char **argv)
     const double cpuPercent = runNs / 1e6 / windowMs * 100;
     std::printf("  timer ticks due %ld, damage events seen %ld; CPU %.2f ms = %.4f %% of a core\n", ticks, frames,
                 runNs / 1e6, cpuPercent);
+    if (floor) {
+        // Only for comparison: what the platform itself costs.
+        result(what + ": CPU over " + fixed(seconds, 0) + " s",
+               fixed(runNs / 1e6, 1) + " ms = " + fixed(cpuPercent, 3) + " %", "(floor, not judged)", "—");
+        return 0;
+    }
     result(what + ": CPU over " + fixed(seconds, 0) + " s", fixed(runNs / 1e6, 1) + " ms = " + fixed(cpuPercent, 3) + " %",
            "< 0.1 % of one core", cpuPercent < 0.1);
+    std::printf("  wake-ups at (s after the first frame):");
+    for (double t : wakeAt)
+        std::printf(" %.2f", t);
+    std::printf("\n");
+    std::printf("  wake-ups %ld; %lld context switches (%lld voluntary) in all threads\n", wakeups, switches,
+                voluntary);
     result(what + ": wake-ups over " + fixed(seconds, 0) + " s",
-           std::to_string(voluntary) + " (timer ticks " + std::to_string(ticks) + ")", "≤ timer ticks",
-           voluntary <= ticks);
+           std::to_string(wakeups) + " (timer ticks due " + std::to_string(ticks) + ")", "≤ timer ticks",
+           wakeups <= ticks);
     return 0;
 }
 
