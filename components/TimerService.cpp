@@ -41,8 +41,8 @@ int QtTimerService::startTimer(int intervalMs, Tick tick)
     const timespec period{intervalMs / 1000, (intervalMs % 1000) * 1000000L};
     // Periodic in the kernel: each tick falls due one interval after the
     // last one was due, whatever the handler and the repaint took.
-    const itimerspec spec{period, period};
-    if (timerfd_settime(fd, 0, &spec, nullptr) != 0) {
+    const itimerspec schedule{period, period};
+    if (timerfd_settime(fd, 0, &schedule, nullptr) != 0) {
         ::close(fd);
         return 0;
     }
