@@ -62,7 +62,7 @@ void QtTimerService::stopTimer(int handle)
     m_countdowns.erase(it);
     countdown.notifier->setEnabled(false);
     // The notifier that is delivering this very tick goes once it returns.
-    if (handle == m_firing)
+    if (countdown.firing)
         countdown.notifier->deleteLater();
     else
         delete countdown.notifier;
@@ -71,9 +71,16 @@ void QtTimerService::stopTimer(int handle)
 
 void QtTimerService::fire(int handle)
 {
-    const auto it = m_countdowns.constFind(handle);
-    if (it == m_countdowns.cend())
+    auto it = m_countdowns.find(handle);
+    if (it == m_countdowns.end())
         return;
+    if (it->firing) {
+        // Its last tick is still running, in a nested event loop (a message
+        // box): as with Qt's timers it ticks again only once that returns.
+        // Unwatched meanwhile, so the loop does not spin on it.
+        it->notifier->setEnabled(false);
+        return;
+    }
     // Ticks missed while the program was held up count as one, as with Qt's
     // timers.
     quint64 expirations = 0;
@@ -81,10 +88,13 @@ void QtTimerService::fire(int handle)
         return;
     // A copy: the tick may stop this very timer, which drops the stored one.
     const Tick tick = it->tick;
-    const int outer = m_firing;
-    m_firing = handle;
+    it->firing = true;
     tick();
-    m_firing = outer;
+    it = m_countdowns.find(handle);
+    if (it != m_countdowns.end()) {
+        it->firing = false;
+        it->notifier->setEnabled(true);
+    }
 }
 
 void QtTimerService::timerEvent(QTimerEvent *event)

@@ -49,10 +49,10 @@ private:
         int fd = -1;
         QSocketNotifier *notifier = nullptr;
         Tick tick;
+        bool firing = false;
     };
     void fire(int handle);
 
     QHash<int, Countdown> m_countdowns;
     int m_lastHandle = 0;
-    int m_firing = 0;
 };
