@@ -15,7 +15,6 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -27,7 +26,6 @@
 #include <fstream>
 #include <map>
 #include <poll.h>
-#include <set>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -99,9 +97,8 @@ std::string findInPath(const std::string &name)
 }
 
 // Starts a program with the environment changed as given (an empty value
-// removes the variable); output goes to /dev/null unless keepOutput.
-pid_t spawn(const std::vector<std::string> &args, const std::map<std::string, std::string> &env,
-            bool keepOutput = false)
+// removes the variable), its output going to /dev/null.
+pid_t spawn(const std::vector<std::string> &args, const std::map<std::string, std::string> &env)
 {
     std::vector<std::string> envText;
     for (char **e = environ; *e; ++e) {
@@ -124,10 +121,8 @@ pid_t spawn(const std::vector<std::string> &args, const std::map<std::string, st
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (!keepOutput) {
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    }
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     pid_t pid = -1;
     const int rc = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argvp.data(), envp.data());
@@ -541,21 +536,24 @@ int idle(int argc, char **argv)
     // A wake-up is a burst of activity: the counters only say how often a
     // thread was switched, and one tick switches several times (the timer,
     // the X server's reply to the repaint, the X reader thread). So the
-    // threads' time on CPU is sampled every 10 ms, and each run of samples in
-    // which it grew counts as one wake-up.
+    // threads' time on CPU is sampled every 10 ms, and activity after at
+    // least 50 ms of quiet counts as a new wake-up (on a busy machine the
+    // X server's reply can come a sample or two after the tick).
     long wakeups = 0;
     std::vector<double> wakeAt;
     long long lastRun = totalRunNs(before);
-    bool wasActive = false;
+    double lastActive = -1e9;
     for (int sample = 1; msSince(t0) < seconds * 1000; ++sample) {
         observer.drain(std::max(0, int(sample * 10 - msSince(t0))));
         const long long run = totalRunNs(threadCounts(l.pid));
-        const bool active = run != lastRun;
-        if (active && !wasActive) {
-            ++wakeups;
-            wakeAt.push_back(msSince(started) / 1000);
+        const double now = msSince(t0);
+        if (run != lastRun) {
+            if (now - lastActive > 50) {
+                ++wakeups;
+                wakeAt.push_back(msSince(started) / 1000);
+            }
+            lastActive = now;
         }
-        wasActive = active;
         lastRun = run;
     }
     const auto after = threadCounts(l.pid);
