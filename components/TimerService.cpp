@@ -1,11 +1,12 @@
 #include "TimerService.h"
 
 #include <QSocketNotifier>
-#include <QTimerEvent>
 
 #ifdef Q_OS_LINUX
 #include <sys/timerfd.h>
 #include <unistd.h>
+#else
+#include <QTimerEvent>
 #endif
 
 namespace {
@@ -95,11 +96,6 @@ void QtTimerService::fire(int handle)
         it->firing = false;
         it->notifier->setEnabled(true);
     }
-}
-
-void QtTimerService::timerEvent(QTimerEvent *event)
-{
-    QObject::timerEvent(event);
 }
 
 #else

@@ -41,8 +41,10 @@ public:
     int startTimer(int intervalMs, Tick tick) override;
     void stopTimer(int handle) override;
 
+#ifndef Q_OS_LINUX
 protected:
     void timerEvent(QTimerEvent *event) override;
+#endif
 
 private:
     struct Countdown {
