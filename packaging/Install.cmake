@@ -1,5 +1,6 @@
 # Install rules, desktop integration and the Windows version resource.
-# Included from the top CMakeLists.txt once the rukatto target exists.
+# Included from the top CMakeLists.txt once the rukatto target exists and
+# include(CTest) has decided on BUILD_TESTING.
 
 include(GNUInstallDirs)
 
@@ -33,12 +34,7 @@ if(UNIX AND NOT APPLE)
             RENAME ${RUKATTO_APP_ID}.svg)
     include(${CMAKE_CURRENT_LIST_DIR}/Icons.cmake)
 
-    # Added at the end of the top directory, where include(CTest) has decided
-    # on BUILD_TESTING.
-    function(rukatto_add_install_test)
-        if(NOT BUILD_TESTING)
-            return()
-        endif()
+    if(BUILD_TESTING)
         list(JOIN RUKATTO_ICON_PNG_SIZES " " png_sizes)
         add_test(NAME install
             COMMAND bash ${PROJECT_SOURCE_DIR}/packaging/test_install.sh
@@ -48,6 +44,5 @@ if(UNIX AND NOT APPLE)
         set_tests_properties(install PROPERTIES
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QPA_OFFSCREEN_NO_GLX=1;LC_ALL=C.UTF-8"
             TIMEOUT 180)
-    endfunction()
-    cmake_language(DEFER CALL rukatto_add_install_test)
+    endif()
 endif()

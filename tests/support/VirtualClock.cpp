@@ -1,14 +1,10 @@
 #include "VirtualClock.h"
 
-VirtualClock::VirtualClock()
-{
-    m_previous = &TimerService::current();
-    TimerService::setCurrent(this);
-}
+VirtualClock::VirtualClock() : m_previous(TimerService::install(this)) {}
 
 VirtualClock::~VirtualClock()
 {
-    TimerService::setCurrent(m_previous == this ? nullptr : m_previous);
+    TimerService::install(m_previous);
 }
 
 int VirtualClock::startTimer(int intervalMs, Tick tick)
@@ -56,7 +52,9 @@ void VirtualClock::advance(qint64 ms)
             break;
         fire(due);
     }
-    m_now = target;
+    // A tick may have advanced the clock further itself (a modal box that
+    // stays open a while): time never runs back.
+    m_now = qMax(m_now, target);
 }
 
 bool VirtualClock::advanceToNextTick(qint64 limitMs)

@@ -2,10 +2,16 @@
 
 #include "TimerService.h"
 
+#include <QtGlobal>
+
 #include <map>
 
 // A clock that moves only when told to. While it exists it is the current
 // TimerService, so every timer started meanwhile runs on it.
+//
+// A tick may advance the clock itself, as a modal box's nested event loop
+// lets real time pass under a tick: every countdown goes on ticking in it,
+// the one whose tick is still running included.
 class VirtualClock final : public TimerService
 {
 public:
@@ -16,9 +22,10 @@ public:
 
     qint64 now() const { return m_now; }
 
-    // Moves the clock forward by ms, firing every tick that falls due on the
-    // way in deadline order (ticks due at the same moment in the order their
-    // countdowns were started), on the calling thread.
+    // Moves the clock forward by ms (or to where a tick moved it, if that is
+    // later), firing every tick that falls due on the way in deadline order
+    // (ticks due at the same moment in the order their countdowns were
+    // started), on the calling thread.
     void advance(qint64 ms);
     // Moves to the next deadline, if there is one within limitMs, and fires
     // what is due there. Returns false when nothing fell due.
@@ -47,5 +54,6 @@ private:
     int m_lastHandle = 0;
     quint64 m_lastOrder = 0;
     bool m_refusing = false;
+    // The service installed before this clock, restored after it.
     TimerService *m_previous = nullptr;
 };

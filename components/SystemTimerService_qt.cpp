@@ -1,0 +1,102 @@
+#include "TimerService.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QObject>
+#include <QTimerEvent>
+
+namespace {
+
+// Precise Qt timers, so a 10-second phase is not off by the 5% that Qt's
+// default coarse timers allow. Qt does not deliver a timer's event again
+// while its last one is still on the stack (as it is while a tick's error box
+// is open), so each tick moves its countdown to a new Qt timer, due at the
+// countdown's next deadline, before it runs.
+class QtTimerService final : public QObject, public TimerService
+{
+    Q_OBJECT
+
+public:
+    QtTimerService() { m_clock.start(); }
+
+    ~QtTimerService() override
+    {
+        for (const int handle : m_countdowns.keys())
+            stopTimer(handle);
+    }
+
+    int startTimer(int intervalMs, Tick tick) override
+    {
+        const int timerId = QObject::startTimer(intervalMs, Qt::PreciseTimer);
+        if (timerId == 0)
+            return 0;
+        const int handle = ++m_lastHandle;
+        m_countdowns.insert(handle, Countdown{timerId, m_clock.elapsed() + intervalMs, intervalMs, std::move(tick)});
+        m_handles.insert(timerId, handle);
+        return handle;
+    }
+
+    void stopTimer(int handle) override
+    {
+        const auto it = m_countdowns.find(handle);
+        if (it == m_countdowns.end())
+            return;
+        QObject::killTimer(it->timerId);
+        m_handles.remove(it->timerId);
+        m_countdowns.erase(it);
+    }
+
+protected:
+    void timerEvent(QTimerEvent *event) override
+    {
+        const auto found = m_handles.constFind(event->timerId());
+        if (found == m_handles.cend())
+            return;
+        const int handle = *found;
+        Countdown &countdown = m_countdowns[handle];
+
+        // The next deadline, one interval after this one; ticks missed while
+        // the program was held up count as one, as with Qt's timers.
+        const qint64 now = m_clock.elapsed();
+        countdown.due += countdown.interval;
+        if (countdown.due < now)
+            countdown.due = now + countdown.interval - (now - countdown.due) % countdown.interval;
+        const int next = QObject::startTimer(int(countdown.due - now), Qt::PreciseTimer);
+        // Refused: the old periodic timer carries on, though not through
+        // a box that this tick opens.
+        if (next != 0) {
+            QObject::killTimer(countdown.timerId);
+            m_handles.remove(countdown.timerId);
+            countdown.timerId = next;
+            m_handles.insert(next, handle);
+        }
+
+        // A copy: the tick may stop this very countdown, which drops the
+        // stored one.
+        const Tick tick = countdown.tick;
+        tick();
+    }
+
+private:
+    struct Countdown
+    {
+        int timerId = 0;
+        qint64 due = 0; // on m_clock, in milliseconds
+        int interval = 0;
+        Tick tick;
+    };
+
+    QElapsedTimer m_clock;
+    QHash<int, Countdown> m_countdowns; // by handle
+    QHash<int, int> m_handles;          // by Qt timer id
+};
+
+} // namespace
+
+TimerService &systemTimerService()
+{
+    static QtTimerService service;
+    return service;
+}
+
+#include "SystemTimerService_qt.moc"
