@@ -260,6 +260,41 @@ QByteArray updatedContent(const QByteArray &data, const std::array<QByteArray, K
     throw Error(QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(filePath)));
 }
 
+// Writes content over the existing file in place, for a folder where no
+// file can be made beside it or renamed over it. True only when the file
+// then holds exactly content.
+bool writeInPlace(const QString &filePath, const QByteArray &old, const QByteArray &content)
+{
+    QFile file(filePath);
+    // ReadWrite, as WriteOnly would cut the file to nothing at once;
+    // ExistingOnly, as only a file that is there may be written this way;
+    // Unbuffered, so a failed write shows at once and nothing is left in a
+    // buffer to be written later over what is put back.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+        return false;
+    const auto writeAt = [&file](qint64 offset, QByteArrayView bytes) {
+        return file.seek(offset) && file.write(bytes.data(), bytes.size()) == bytes.size();
+    };
+
+    // The part beyond the old length first: on a full disk that is what
+    // fails, and cutting the file back leaves the old bytes as they were.
+    const qsizetype oldSize = old.size();
+    if (content.size() > oldSize && !writeAt(oldSize, QByteArrayView(content).sliced(oldSize))) {
+        file.resize(oldSize);
+        return false;
+    }
+    if (writeAt(0, QByteArrayView(content).first(qMin(oldSize, content.size())))
+        && file.resize(content.size())) {
+        // Closing can still report a write the system put off.
+        file.close();
+        return file.error() == QFileDevice::NoError;
+    }
+    // Failed over the old bytes: put them back as far as the system lets us.
+    writeAt(0, old);
+    file.resize(oldSize);
+    return false;
+}
+
 // Replaces the extension of the name after the last of separators.
 QString replaceExtension(const QString &path, QStringView separators)
 {
@@ -305,6 +340,8 @@ int convertValue(const QByteArray &text, int defaultValue)
 
     quint64 magnitude = 0;
     const char first = rest.front();
+    // "0x" again: the rewrite above sees it only as the text's first two
+    // characters, so after leading spaces (" 0x10") only this finds it.
     if (first == '$' || first == 'x' || first == 'X'
         || rest.startsWith("0x") || rest.startsWith("0X")) {
         const qsizetype prefix = first == '0' ? 2 : 1;
@@ -379,16 +416,25 @@ void save(const SignalState &state, const QString &filePath)
     // new, never half written. QSaveFile writes through a symlink, keeps
     // the permission bits and removes its temporary file when it fails.
     QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        refuseWrite(filePath);
-    // The explicit flush matters: commit() does not notice a write that
-    // fails while its buffer is flushed (a full disk), and would rename a
-    // truncated file over the old one.
-    if (file.write(content) != content.size() || !file.flush()) {
-        file.cancelWriting();
-        refuseWrite(filePath);
+    if (file.open(QIODevice::WriteOnly)) {
+        // The explicit flush matters: commit() does not notice a write that
+        // fails while its buffer is flushed (a full disk), and would rename
+        // a truncated file over the old one.
+        if (file.write(content) != content.size() || !file.flush()) {
+            file.cancelWriting();
+            refuseWrite(filePath);
+        }
+        if (file.commit())
+            return;
     }
-    if (!file.commit())
+
+    // The folder lets no temporary file be made or renamed over the old
+    // one (a writable file beside a system-wide install), yet the file
+    // itself may be written. QSaveFile's direct-write fallback is no help:
+    // it covers only a temporary file refused with EACCES, not EPERM (an
+    // immutable folder) nor a failed rename, and then cuts the old file
+    // before the new bytes are known to fit.
+    if (!info.exists() || !writeInPlace(filePath, old, content))
         refuseWrite(filePath);
 }
 

@@ -32,10 +32,12 @@ int convertValue(const QByteArray &text, int defaultValue);
 // defaults for anything missing or unreadable. Never fails, never writes.
 void load(SignalState &state, const QString &filePath);
 
-// Writes the four settings into the file at filePath in one atomic
-// replacement, keeping every other byte of the file as it was. Throws Error
-// "<path> に書き込めません" when the file cannot be written; the old file is
-// then left untouched.
+// Writes the four settings into the file at filePath, keeping every other
+// byte of the file as it was: in one atomic replacement where the folder
+// allows it, otherwise (a writable file in a folder that is not) by writing
+// the existing file in place. Throws Error "<path> に書き込めません" when the
+// file cannot be written; the old file is then left untouched, as far as the
+// system allows.
 void save(const SignalState &state, const QString &filePath);
 
 } // namespace SettingsFile

@@ -9,12 +9,21 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <limits>
+#include <memory>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #endif
 
 namespace {
@@ -68,6 +77,192 @@ QString refusal(const QString &path)
     return QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(path));
 }
 
+#ifdef Q_OS_UNIX
+// Saves with the file size limited to limit bytes, as on a disk that fills
+// up; the error's text, empty when the save went through.
+QString saveWithFileSizeLimit(const SignalState &state, const QString &path, rlim_t limit)
+{
+    rlimit saved {};
+    if (::getrlimit(RLIMIT_FSIZE, &saved) != 0)
+        return QStringLiteral("getrlimit failed");
+    if (saved.rlim_max != RLIM_INFINITY && limit > saved.rlim_max)
+        return QStringLiteral("hard file size limit too low");
+    rlimit limited = saved;
+    limited.rlim_cur = limit;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (::setrlimit(RLIMIT_FSIZE, &limited) != 0) {
+        std::signal(SIGXFSZ, oldHandler);
+        return QStringLiteral("setrlimit failed");
+    }
+    QString message;
+    try {
+        SettingsFile::save(state, path);
+    } catch (const Error &error) {
+        message = error.text();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    return message;
+}
+#endif
+
+#ifdef Q_OS_LINUX
+// Sets or clears a file's or folder's immutable flag, as chattr does; 0 or
+// the errno of the failure.
+int setImmutable(const QString &path, bool immutable)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int result = 0;
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
+        result = errno;
+    } else {
+        flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        if (::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0)
+            result = errno;
+    }
+    ::close(fd);
+    return result;
+}
+#endif
+
+// A temporary folder that can be locked: nothing can then be created,
+// renamed or removed in it, while a file already in it stays writable. Root
+// ignores file rights, so for root the folder is made immutable (chattr +i);
+// anyone else gets a read-only folder. Everything is unlocked again when the
+// fixture goes, however the test ends, so no folder is left that cannot be
+// deleted.
+class LockedFolder
+{
+public:
+    LockedFolder()
+    {
+        // tmpfs, among others, has no immutable flag; the build folder's file
+        // system may have it.
+        const QStringList parents{QDir::tempPath(), QCoreApplication::applicationDirPath()};
+        for (const QString &parent : parents) {
+            // An unusable TMPDIR gives an empty temporary path.
+            if (parent.isEmpty())
+                continue;
+            auto dir = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/tst_settingsfile-XXXXXX"));
+            if (!dir->isValid())
+                continue;
+#ifdef Q_OS_LINUX
+            const int error = setImmutable(dir->path(), true);
+            if (error == 0) {
+                setImmutable(dir->path(), false);
+                m_immutable = true;
+                m_dir = std::move(dir);
+                return;
+            }
+            m_why = QStringLiteral("chattr +i in %1: %2").arg(parent, QString::fromLocal8Bit(std::strerror(error)));
+            // Not allowed to set it: file rights lock, on any file system.
+            if (error == EPERM) {
+                m_dir = std::move(dir);
+                return;
+            }
+            if (!m_dir)
+                m_dir = std::move(dir);
+#else
+            m_dir = std::move(dir);
+            return;
+#endif
+        }
+    }
+
+    ~LockedFolder()
+    {
+        for (auto it = m_locked.crbegin(); it != m_locked.crend(); ++it)
+            unlock(*it);
+    }
+
+    bool isValid() const { return m_dir && m_dir->isValid(); }
+    QString path() const { return m_dir->path(); }
+    QString filePath(const QString &name) const { return m_dir->filePath(name); }
+
+    // Locks the folder and proves that the lock holds; empty when done,
+    // otherwise why this cannot be made real here.
+    QString lockFolder()
+    {
+#ifndef Q_OS_UNIX
+        return QStringLiteral("Folder locks are made with POSIX rights or the immutable flag.");
+#else
+        const QString reason = lock(path(), true);
+        if (!reason.isEmpty())
+            return reason;
+        QFile probe(filePath(QStringLiteral("probe")));
+        if (probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            probe.remove();
+            return QStringLiteral("This user can create files in a locked folder (%1).").arg(m_why);
+        }
+        return QString();
+#endif
+    }
+
+    // Locks a file in the folder against writing and proves it; as
+    // lockFolder().
+    QString lockFile(const QString &name)
+    {
+#ifndef Q_OS_UNIX
+        return QStringLiteral("File locks are made with POSIX rights or the immutable flag.");
+#else
+        const QString reason = lock(filePath(name), false);
+        if (!reason.isEmpty())
+            return reason;
+        QFile probe(filePath(name));
+        if (probe.open(QIODevice::Append))
+            return QStringLiteral("This user can write a locked file (%1).").arg(m_why);
+        return QString();
+#endif
+    }
+
+private:
+    struct Locked
+    {
+        QString path;
+        bool folder = false;
+    };
+
+    QString lock(const QString &target, bool folder)
+    {
+#ifdef Q_OS_LINUX
+        if (m_immutable) {
+            const int error = setImmutable(target, true);
+            if (error != 0)
+                return QStringLiteral("chattr +i %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(error)));
+            m_locked.append({target, folder});
+            return QString();
+        }
+#endif
+#ifdef Q_OS_UNIX
+        if (::chmod(QFile::encodeName(target).constData(), folder ? 0555 : 0444) != 0)
+            return QStringLiteral("chmod %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno)));
+        m_locked.append({target, folder});
+#endif
+        return QString();
+    }
+
+    void unlock(const Locked &locked)
+    {
+#ifdef Q_OS_LINUX
+        if (m_immutable) {
+            setImmutable(locked.path, false);
+            return;
+        }
+#endif
+#ifdef Q_OS_UNIX
+        ::chmod(QFile::encodeName(locked.path).constData(), locked.folder ? 0755 : 0644);
+#endif
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    bool m_immutable = false;
+    QString m_why = QStringLiteral("no immutable flag here");
+    QList<Locked> m_locked;
+};
+
 } // namespace
 
 class TestSettingsFile : public QObject
@@ -94,7 +289,12 @@ private slots:
     void saveWritesThroughSymlink();
     void refusedSave_data();
     void refusedSave();
+    void refusedSaveWhenWriteFails_data();
     void refusedSaveWhenWriteFails();
+    void saveIntoLockedFolder_data();
+    void saveIntoLockedFolder();
+    void refusedSaveIntoLockedFolder_data();
+    void refusedSaveIntoLockedFolder();
 };
 
 void TestSettingsFile::pathForExecutable_data()
@@ -546,7 +746,7 @@ void TestSettingsFile::refusedSave_data()
     // Real only for a user whom file rights bind.
     QTest::newRow("read-only file") << "read-only file";
     QTest::newRow("unreadable file") << "unreadable file";
-    QTest::newRow("read-only folder") << "read-only folder";
+    // A folder that cannot be written, root included: refusedSaveIntoLockedFolder.
 }
 
 void TestSettingsFile::refusedSave()
@@ -559,7 +759,6 @@ void TestSettingsFile::refusedSave()
     QString path = dir.filePath(QStringLiteral("settings.ini"));
     // The file whose bytes must survive, if there is one.
     QString oldFile;
-    QFile::Permissions restoreDir;
     QFile::Permissions restoreFile;
 
     if (setup == QLatin1String("missing folder")) {
@@ -573,32 +772,18 @@ void TestSettingsFile::refusedSave()
     } else {
         oldFile = path;
         writeFile(oldFile, old);
-        if (setup == QLatin1String("read-only folder")) {
-            restoreDir = QFile::permissions(dir.path());
-            QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-        } else {
-            restoreFile = QFile::permissions(oldFile);
-            QVERIFY(QFile::setPermissions(oldFile, setup == QLatin1String("read-only file")
-                                                       ? QFile::ReadOwner
-                                                       : QFile::WriteOwner));
-        }
+        restoreFile = QFile::permissions(oldFile);
+        QVERIFY(QFile::setPermissions(oldFile, setup == QLatin1String("read-only file")
+                                                   ? QFile::ReadOwner
+                                                   : QFile::WriteOwner));
     }
     const auto restore = qScopeGuard([&] {
-        if (restoreDir)
-            QFile::setPermissions(dir.path(), restoreDir);
         if (restoreFile)
             QFile::setPermissions(oldFile, restoreFile);
     });
 
     // Root (or a file system that ignores rights) writes where the rights
     // say no; such a case cannot be made real here.
-    if (restoreDir) {
-        QFile probe(dir.filePath(QStringLiteral("probe")));
-        if (probe.open(QIODevice::WriteOnly)) {
-            probe.remove();
-            QSKIP("This user can write into a read-only folder (root?).");
-        }
-    }
     if (restoreFile) {
         QFile probe(oldFile);
         if (probe.open(setup == QLatin1String("read-only file") ? QIODevice::Append : QIODevice::ReadOnly))
@@ -623,40 +808,151 @@ void TestSettingsFile::refusedSave()
     }
 }
 
+void TestSettingsFile::refusedSaveWhenWriteFails_data()
+{
+    QTest::addColumn<bool>("lockedFolder");
+
+    QTest::newRow("new file beside the old one") << false;
+    // Written in place, the old bytes must survive all the same.
+    QTest::newRow("folder locked, file written in place") << true;
+}
+
 void TestSettingsFile::refusedSaveWhenWriteFails()
 {
 #ifndef Q_OS_UNIX
     QSKIP("Needs a file size limit to make writes fail.");
 #else
-    QTemporaryDir dir;
+    QFETCH(bool, lockedFolder);
+
+    LockedFolder dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("settings.ini"));
     const QByteArray old = QByteArray(3000, ';') + "\n[Form]\nSequenceN=1\n";
     writeFile(path, old);
+    if (lockedFolder) {
+        if (const QString why = dir.lockFolder(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+    }
 
     // A file size limit just above the old file makes the new file's write
     // fail part-way, as on a disk that fills up. The file is settings-sized,
     // smaller than a write buffer, so the failure comes only at the flush.
-    rlimit saved {};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit limited = saved;
-    limited.rlim_cur = rlim_t(old.size() + 10);
-    QVERIFY(limited.rlim_max == RLIM_INFINITY || limited.rlim_cur <= limited.rlim_max);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    QString message;
-    try {
-        SettingsFile::save(makeState(8000, 2000, 250, 2), path);
-    } catch (const Error &error) {
-        message = error.text();
-    }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    const QString message = saveWithFileSizeLimit(makeState(8000, 2000, 250, 2), path, rlim_t(old.size() + 10));
 
     QCOMPARE(message, refusal(path));
     QCOMPARE(readFile(path), old);
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("settings.ini")});
 #endif
+}
+
+void TestSettingsFile::saveIntoLockedFolder_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<bool>("throughSymlink");
+
+    // Every row saves SequenceN 8000, SequenceS 2000, Tenmetsu 250, HideMC 2.
+    const QByteArray form = "[Form]\nSequenceN=8000\nSequenceS=2000\nTenmetsu=250\nHideMC=2\n";
+
+    QTest::newRow("empty file") << QByteArray() << form << false;
+    QTest::newRow("values replaced, file grows")
+        << QByteArray("[Form]\nSequenceN=1\nSequenceS=2\nTenmetsu=3\nHideMC=4\n") << form << false;
+    QTest::newRow("section appended, CRLF kept")
+        << QByteArray("; kept\r\n[Other]\r\nA=1")
+        << QByteArray("; kept\r\n[Other]\r\nA=1\r\n[Form]\r\nSequenceN=8000\r\nSequenceS=2000\r\nTenmetsu=250\r\nHideMC=2\r\n")
+        << false;
+    // The old file's tail must not outlive the shorter new content.
+    QTest::newRow("file shrinks")
+        << QByteArray("[Form]\nSequenceN=000000000001\nSequenceS=000000000002\nTenmetsu=000000000003\n"
+                      "HideMC=000000000004\n; tail\n")
+        << (form + "; tail\n") << false;
+    QTest::newRow("through a symlink from a writable folder")
+        << QByteArray("[Other]\nA=1\n") << QByteArray("[Other]\nA=1\n") + form << true;
+}
+
+void TestSettingsFile::saveIntoLockedFolder()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(bool, throughSymlink);
+
+    // The file is writable, its folder is not: the file is written in place.
+    LockedFolder dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("settings.ini"));
+    writeFile(file, before);
+    const QFile::Permissions permissions = QFile::permissions(file);
+
+    QTemporaryDir linkDir;
+    QVERIFY(linkDir.isValid());
+    QString path = file;
+    if (throughSymlink) {
+        path = linkDir.filePath(QStringLiteral("settings.ini"));
+        QVERIFY(QFile::link(file, path));
+    }
+    if (const QString why = dir.lockFolder(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+
+    const SignalState state = makeState(8000, 2000, 250, 2);
+    for (int round = 1; round <= 2; ++round) {
+        try {
+            SettingsFile::save(state, path);
+        } catch (const Error &error) {
+            QFAIL(qPrintable(QStringLiteral("Save %1 refused: %2").arg(round).arg(error.text())));
+        }
+        QCOMPARE(readFile(file), after);
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("settings.ini")});
+    }
+    QCOMPARE(QFile::permissions(file), permissions);
+    if (throughSymlink) {
+        QCOMPARE(QFile::symLinkTarget(path), file);
+        QCOMPARE(entries(linkDir.path()), QStringList{QStringLiteral("settings.ini")});
+    }
+
+    SignalState loaded = makeState(1, 2, 3, 4);
+    SettingsFile::load(loaded, path);
+    QCOMPARE(loaded.SequenceN, state.SequenceN);
+    QCOMPARE(loaded.HideMC, state.HideMC);
+}
+
+void TestSettingsFile::refusedSaveIntoLockedFolder_data()
+{
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<bool>("fileLocked");
+
+    QTest::newRow("no file yet") << false << false;
+    QTest::newRow("file not writable either") << true << true;
+}
+
+void TestSettingsFile::refusedSaveIntoLockedFolder()
+{
+    QFETCH(bool, fileExists);
+    QFETCH(bool, fileLocked);
+
+    LockedFolder dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    const QByteArray old = "; kept\r\n[Form]\r\nSequenceN=1\r\n";
+    if (fileExists)
+        writeFile(path, old);
+    if (const QString why = dir.lockFolder(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    if (fileLocked) {
+        if (const QString why = dir.lockFile(QStringLiteral("settings.ini")); !why.isEmpty())
+            QSKIP(qPrintable(why));
+    }
+    const QStringList entriesBefore = entries(dir.path());
+
+    try {
+        SettingsFile::save(makeState(8000, 2000, 250, 2), path);
+        QFAIL("The save was not refused.");
+    } catch (const Error &error) {
+        QCOMPARE(error.text(), refusal(path));
+    }
+
+    QCOMPARE(entries(dir.path()), entriesBefore);
+    if (fileExists)
+        QCOMPARE(readFile(path), old);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)
