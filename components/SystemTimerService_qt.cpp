@@ -89,6 +89,7 @@ private:
     QElapsedTimer m_clock;
     QHash<int, Countdown> m_countdowns; // by handle
     QHash<int, int> m_handles;          // by Qt timer id
+    int m_lastHandle = 0;
 };
 
 } // namespace

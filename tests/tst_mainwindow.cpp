@@ -35,6 +35,7 @@ private slots:
     void zeroDurationHaltsUntilStarSteps();
     void durationChangeActsFromTheNextPhase();
     void refusedTimerIsShownAndStopsAutomaticStepping();
+    void signalRunsWhileAnErrorBoxIsOpen();
     void settingsWidensTheWindow();
     void grabbedWindowShowsLampsAsTheirCoversSay();
 
@@ -291,6 +292,38 @@ void TestMainWindow::refusedTimerIsShownAndStopsAutomaticStepping()
     QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
     const qint64 restarted = f->clock->now();
     QCOMPARE(f->phaseChangesWithin(3000), QList<qint64>{restarted + 3000});
+    QCOMPARE(f->errors.size(), 1);
+}
+
+void TestMainWindow::signalRunsWhileAnErrorBoxIsOpen()
+{
+    // The blink timer is refused as the blinking phase starts, inside a tick
+    // of Timer1; the error box then stays open for 18 s.
+    f->writeSettings("[Form]\nSequenceN=2000\nSequenceS=1000\nTenmetsu=300\n");
+    f->start();
+    f->clock->advance(6999); // walker blue since 5000
+    QCOMPARE(f->lit(), QStringLiteral("R/B"));
+    QString manWhenTheBoxOpened;
+    QString manBehindTheBox;
+    QList<qint64> changesBehindTheBox;
+    f->onError = [&] {
+        f->clock->setRefusing(false);
+        manWhenTheBoxOpened = f->man();
+        // Timer1 ticks on behind the box: the blinking phase, without a blink.
+        f->clock->advance(2000);
+        manBehindTheBox = f->man() + QLatin1Char(' ') + f->lit();
+        changesBehindTheBox = f->phaseChangesWithin(16000);
+    };
+    f->clock->setRefusing(true);
+    f->clock->advance(1);
+    QCOMPARE(f->errors, QStringList{QStringLiteral("タイマーを取得できません.")});
+    QCOMPARE(manWhenTheBoxOpened, QStringLiteral("○ blue"));
+    QCOMPARE(manBehindTheBox, QStringLiteral("△ olive R/B"));
+    QCOMPARE(changesBehindTheBox, (QList<qint64>{11000, 12000, 14000, 16000, 17000, 19000, 21000, 22000, 24000}));
+    // After OK the signal goes on from where it stands, on its own schedule.
+    QCOMPARE(f->clock->now(), 25000);
+    QCOMPARE(f->lit(), QStringLiteral("Y/R"));
+    QCOMPARE(f->phaseChangesWithin(2000), (QList<qint64>{26000, 27000}));
     QCOMPARE(f->errors.size(), 1);
 }
 

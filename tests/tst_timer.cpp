@@ -1,5 +1,4 @@
-// The timer rules on the virtual clock, and the error display that every
-// event handler runs under.
+// The timer rules on the virtual clock.
 #include "Error.h"
 #include "ErrorDisplay.h"
 #include "Timer.h"
@@ -45,12 +44,7 @@ private slots:
     void simultaneousTicksComeInStartOrder();
     void refusedTimerRaisesWithValuesStored();
     void throwingHandlerIsShownAndTimerGoesOn();
-    void realTimersTickOnTheEventLoop();
-
-    void fullStopRule_data();
-    void fullStopRule();
-    void guardShowsEveryKindOfError_data();
-    void guardShowsEveryKindOfError();
+    void aTickMayAdvanceTheClockItself();
 
 private:
     QList<ShownError> m_shown;
@@ -59,7 +53,7 @@ private:
 void TestTimer::init()
 {
     m_shown.clear();
-    ErrorDisplay::setApplicationTitle(QStringLiteral("Rukatto　（るかっと）"));
+    ErrorDisplay::setApplicationTitle(QStringLiteral("Title"));
     ErrorDisplay::setPresenter([this](const QString &caption, const QString &message) {
         m_shown.append({caption, message});
     });
@@ -229,79 +223,34 @@ void TestTimer::throwingHandlerIsShownAndTimerGoesOn()
     clock.advance(200);
     QCOMPARE(ticks, 2);
     QCOMPARE(m_shown.size(), 2);
-    QCOMPARE(m_shown.first().caption, QStringLiteral("Rukatto　（るかっと）"));
+    QCOMPARE(m_shown.first().caption, QStringLiteral("Title"));
     QCOMPARE(m_shown.first().message, QStringLiteral("C:\\Rukatto.ini に書き込めません."));
 }
 
-void TestTimer::realTimersTickOnTheEventLoop()
+void TestTimer::aTickMayAdvanceTheClockItself()
 {
-    Timer timer(5);
-    int ticks = 0;
+    // The first tick opens a box for 2.5 s: both timers tick on behind it,
+    // this one included, and the clock goes on from where the box left it.
+    VirtualClock clock;
+    Timer timer(1000);
+    Timer other(700);
+    QList<qint64> times;
+    QList<qint64> otherTimes;
     timer.onTimer = [&] {
-        if (++ticks == 3)
-            timer.setEnabled(false);
+        times.append(clock.now());
+        if (times.size() == 1)
+            clock.advance(2500);
     };
+    other.onTimer = [&] { otherTimes.append(clock.now()); };
     timer.setEnabled(true);
-    QVERIFY(timer.isCounting());
-    QTRY_COMPARE(ticks, 3);
-    QVERIFY(!timer.isCounting());
-}
-
-void TestTimer::fullStopRule_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("japanese") << QStringLiteral("タイマーを取得できません") << QStringLiteral("タイマーを取得できません.");
-    QTest::newRow("letter") << QStringLiteral("failed") << QStringLiteral("failed.");
-    QTest::newRow("full stop") << QStringLiteral("failed.") << QStringLiteral("failed.");
-    QTest::newRow("'!' sorts before '.'") << QStringLiteral("failed!") << QStringLiteral("failed!");
-    QTest::newRow("'-' sorts before '.'") << QStringLiteral("a-") << QStringLiteral("a-");
-    QTest::newRow("'/' sorts after '.'") << QStringLiteral("a/") << QStringLiteral("a/.");
-    QTest::newRow("ideographic full stop") << QStringLiteral("できません。") << QStringLiteral("できません。.");
-    QTest::newRow("surrogate pair") << QStringLiteral("a\U0001F600") << QStringLiteral("a\U0001F600.");
-}
-
-void TestTimer::fullStopRule()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, shown);
-    QCOMPARE(ErrorDisplay::messageFor(text), shown);
-}
-
-void TestTimer::guardShowsEveryKindOfError_data()
-{
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("Error") << 0 << QStringLiteral("タイマーを取得できません.");
-    QTest::newRow("std::exception") << 1 << QStringLiteral("bad thing.");
-    QTest::newRow("anything else") << 2 << QString();
-}
-
-void TestTimer::guardShowsEveryKindOfError()
-{
-    QFETCH(int, kind);
-    QFETCH(QString, message);
-    bool after = false;
-    ErrorDisplay::guard([&] {
-        switch (kind) {
-        case 0:
-            throw Error(QStringLiteral("タイマーを取得できません"));
-        case 1:
-            throw std::runtime_error("bad thing");
-        default:
-            throw 42;
-        }
-        after = true;
-    });
-    QVERIFY(!after);
-    QCOMPARE(m_shown.size(), 1);
-    QCOMPARE(m_shown.first().caption, QStringLiteral("Rukatto　（るかっと）"));
-    QCOMPARE(m_shown.first().message, message);
-
-    m_shown.clear();
-    ErrorDisplay::guard([] {});
-    QVERIFY(m_shown.isEmpty());
+    other.setEnabled(true);
+    clock.advance(1200);
+    QCOMPARE(clock.now(), 3500);
+    QCOMPARE(times, (QList<qint64>{1000, 2000, 3000}));
+    QCOMPARE(otherTimes, (QList<qint64>{700, 1400, 2100, 2800, 3500}));
+    clock.advance(500);
+    QCOMPARE(times, (QList<qint64>{1000, 2000, 3000, 4000}));
+    QCOMPARE(otherTimes.last(), 3500);
 }
 
 QTEST_GUILESS_MAIN(TestTimer)

@@ -1,0 +1,111 @@
+// The error display that every event handler runs under: the full-stop rule
+// and the guard that catches what a handler raises.
+#include "Error.h"
+#include "ErrorDisplay.h"
+
+#include <QTest>
+
+#include <stdexcept>
+
+namespace {
+
+const QString Title = QStringLiteral("Title　（title）");
+
+struct ShownError
+{
+    QString caption;
+    QString message;
+};
+
+} // namespace
+
+class TestErrorDisplay : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void fullStopRule_data();
+    void fullStopRule();
+    void guardShowsEveryKindOfError_data();
+    void guardShowsEveryKindOfError();
+
+private:
+    QList<ShownError> m_shown;
+};
+
+void TestErrorDisplay::init()
+{
+    m_shown.clear();
+    ErrorDisplay::setApplicationTitle(Title);
+    ErrorDisplay::setPresenter([this](const QString &caption, const QString &message) {
+        m_shown.append({caption, message});
+    });
+}
+
+void TestErrorDisplay::cleanup()
+{
+    ErrorDisplay::setPresenter({});
+}
+
+void TestErrorDisplay::fullStopRule_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("japanese") << QStringLiteral("タイマーを取得できません") << QStringLiteral("タイマーを取得できません.");
+    QTest::newRow("letter") << QStringLiteral("failed") << QStringLiteral("failed.");
+    QTest::newRow("full stop") << QStringLiteral("failed.") << QStringLiteral("failed.");
+    QTest::newRow("'!' sorts before '.'") << QStringLiteral("failed!") << QStringLiteral("failed!");
+    QTest::newRow("'-' sorts before '.'") << QStringLiteral("a-") << QStringLiteral("a-");
+    QTest::newRow("'/' sorts after '.'") << QStringLiteral("a/") << QStringLiteral("a/.");
+    QTest::newRow("ideographic full stop") << QStringLiteral("できません。") << QStringLiteral("できません。.");
+    QTest::newRow("surrogate pair") << QStringLiteral("a\U0001F600") << QStringLiteral("a\U0001F600.");
+}
+
+void TestErrorDisplay::fullStopRule()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(ErrorDisplay::messageFor(text), shown);
+}
+
+void TestErrorDisplay::guardShowsEveryKindOfError_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Error") << 0 << QStringLiteral("タイマーを取得できません.");
+    QTest::newRow("std::exception") << 1 << QStringLiteral("bad thing.");
+    QTest::newRow("anything else") << 2 << QString();
+}
+
+void TestErrorDisplay::guardShowsEveryKindOfError()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    bool after = false;
+    ErrorDisplay::guard([&] {
+        switch (kind) {
+        case 0:
+            throw Error(QStringLiteral("タイマーを取得できません"));
+        case 1:
+            throw std::runtime_error("bad thing");
+        default:
+            throw 42;
+        }
+        after = true;
+    });
+    QVERIFY(!after);
+    QCOMPARE(m_shown.size(), 1);
+    QCOMPARE(m_shown.first().caption, Title);
+    QCOMPARE(m_shown.first().message, message);
+
+    m_shown.clear();
+    ErrorDisplay::guard([] {});
+    QVERIFY(m_shown.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestErrorDisplay)
+#include "tst_errordisplay.moc"
