@@ -2,10 +2,9 @@
 # Included from the top CMakeLists.txt once the rukatto target exists and
 # include(CTest) has decided on BUILD_TESTING.
 
-include(GNUInstallDirs)
+# The application id, RUKATTO_APP_ID, is set beside project().
 
-# One id for the desktop entry, the AppStream file and the icon alike.
-set(RUKATTO_APP_ID io.github.rukatto.Rukatto)
+include(GNUInstallDirs)
 
 install(TARGETS rukatto
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
