@@ -14,8 +14,6 @@ run_bench(${REPAINT} --cycles 1 --blinks 2)
 run_bench(${ENDURANCE} --phases 60 --checkpoint 12)
 # Whole-process figures need an X server of their own; without Xvfb they say
 # so and exit 0.
-if(PROCESS)
-    run_bench(${PROCESS} startup --program ${PROGRAM} --minimal ${MINIMAL} --runs 1 --settle 50)
-    run_bench(${PROCESS} idle --program ${PROGRAM} --seconds 1 --settle 1)
-    run_bench(${PROCESS} idle --program ${PROGRAM} --seconds 1 --settle 1 --mode blink)
-endif()
+run_bench(${PROCESS} startup --program ${PROGRAM} --minimal ${MINIMAL} --runs 1 --settle 50)
+run_bench(${PROCESS} idle --program ${PROGRAM} --seconds 1 --settle 1)
+run_bench(${PROCESS} idle --program ${PROGRAM} --seconds 1 --settle 1 --mode blink)
