@@ -1,34 +1,56 @@
 #pragma once
 
-// Small helpers shared by the in-process benchmarks: options, statistics,
-// memory figures and the result lines that bench/run gathers into its table.
-
-#include <QByteArray>
-#include <QFile>
-#include <QString>
-#include <QStringList>
+// Small helpers shared by the benchmarks: options, statistics, memory figures
+// and the result lines that bench/run gathers into its table. Free of Qt, so
+// that bench_process, an X client that only watches the program from outside,
+// uses them without linking Qt.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace bench {
 
-// "--name value" from the command line, or fallback.
-inline long long option(int argc, char **argv, const char *name, long long fallback)
+// The value after "--name" on the command line, or nullptr.
+inline const char *optionText(int argc, char **argv, const char *name)
 {
     for (int i = 1; i + 1 < argc; ++i) {
-        if (qstrcmp(argv[i], name) == 0)
-            return QByteArray(argv[i + 1]).toLongLong();
+        if (std::strcmp(argv[i], name) == 0)
+            return argv[i + 1];
     }
-    return fallback;
+    return nullptr;
+}
+
+// "--name value" from the command line, or fallback: a whole number, a
+// number with decimals, or text.
+inline long long option(int argc, char **argv, const char *name, long long fallback)
+{
+    const char *text = optionText(argc, argv, name);
+    return text ? std::strtoll(text, nullptr, 10) : fallback;
+}
+
+inline double realOption(int argc, char **argv, const char *name, double fallback)
+{
+    const char *text = optionText(argc, argv, name);
+    return text ? std::strtod(text, nullptr) : fallback;
+}
+
+inline std::string textOption(int argc, char **argv, const char *name, const std::string &fallback)
+{
+    const char *text = optionText(argc, argv, name);
+    return text ? std::string(text) : fallback;
 }
 
 inline bool flag(int argc, char **argv, const char *name)
 {
     for (int i = 1; i < argc; ++i) {
-        if (qstrcmp(argv[i], name) == 0)
+        if (std::strcmp(argv[i], name) == 0)
             return true;
     }
     return false;
@@ -44,14 +66,13 @@ inline double percentile(std::vector<double> values, double p)
     return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
 }
 
-inline double median(const std::vector<double> &values)
+inline double median(std::vector<double> values)
 {
     if (values.empty())
         return 0;
-    std::vector<double> sorted = values;
-    std::sort(sorted.begin(), sorted.end());
-    const size_t n = sorted.size();
-    return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 inline double maximum(const std::vector<double> &values)
@@ -59,33 +80,57 @@ inline double maximum(const std::vector<double> &values)
     return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
-// A "Vm..." figure of this process in KiB, from /proc/self/status; -1 where
-// there is no such file.
-inline long long statusKiB(const char *key)
+// The lines "Key: value" of a /proc status file, as numbers (a size in KiB,
+// a count); none where there is no such file.
+inline std::map<std::string, long long> procStatus(const std::string &path)
 {
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
+    std::map<std::string, long long> values;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto colon = line.find(':');
+        if (colon == std::string::npos)
+            continue;
+        values[line.substr(0, colon)] = std::atoll(line.c_str() + colon + 1);
     }
-    return -1;
+    return values;
 }
 
-// One row of the table: "RESULT|figure|value|target|yes/no". bench/run keeps
-// these lines and prints everything else as detail.
-inline void result(const QString &figure, const QString &value, const QString &target, bool met)
+// A "Vm..." figure in KiB of this process, or of process pid; -1 where there
+// is none.
+inline long long statusKiB(const char *key, long long pid = 0)
 {
-    std::printf("RESULT|%s|%s|%s|%s\n", qPrintable(figure), qPrintable(value), qPrintable(target),
-                met ? "yes" : "NO");
+    const auto values =
+        procStatus(pid > 0 ? "/proc/" + std::to_string(pid) + "/status" : std::string("/proc/self/status"));
+    const auto it = values.find(key);
+    return it != values.end() ? it->second : -1;
+}
+
+// value with the given number of decimals.
+inline std::string fixed(double value, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+inline std::string ms(double value, int decimals = 3)
+{
+    return fixed(value, decimals) + " ms";
+}
+
+// One row of the table: "RESULT|figure|value|target|met", met "yes", "NO" or,
+// for a figure given only for comparison, what the caller says. bench/run
+// keeps these lines and prints everything else as detail.
+inline void result(const std::string &figure, const std::string &value, const std::string &target, const char *met)
+{
+    std::printf("RESULT|%s|%s|%s|%s\n", figure.c_str(), value.c_str(), target.c_str(), met);
     std::fflush(stdout);
 }
 
-inline QString ms(double value, int decimals = 3)
+inline void result(const std::string &figure, const std::string &value, const std::string &target, bool met)
 {
-    return QString::number(value, 'f', decimals) + QStringLiteral(" ms");
+    result(figure, value, target, met ? "yes" : "NO");
 }
 
 } // namespace bench

@@ -69,9 +69,10 @@ int main(int argc, char **argv)
 
     if (!bench::flag(argc, argv, "--no-result")) {
         const long long growth = atEnd - atCheckpoint;
-        bench::result(QStringLiteral("peak memory growth, %1 → %2 phases").arg(checkpoint).arg(done),
-                      QStringLiteral("%1 KiB (%2 → %3 KiB)").arg(growth).arg(atCheckpoint).arg(atEnd),
-                      QStringLiteral("≤ 1024 KiB"), atCheckpoint > 0 && growth <= 1024);
+        bench::result("peak memory growth, " + std::to_string(checkpoint) + " → " + std::to_string(done) + " phases",
+                      std::to_string(growth) + " KiB (" + std::to_string(atCheckpoint) + " → " +
+                          std::to_string(atEnd) + " KiB)",
+                      "≤ 1024 KiB", atCheckpoint > 0 && growth <= 1024);
     }
 
     // Everything torn down in order, so a leak check sees only what was lost.

@@ -285,17 +285,14 @@ int main(int argc, char **argv)
     const double blinkP99 = p99(program, program.blinkErrors), floorBlinkP99 = p99(floor, floor.blinkErrors);
     const double drift = std::abs(program.drift), floorDrift = std::abs(floor.drift);
 
-    bench::result(QStringLiteral("phase time, p99 error (program / floor)"),
-                  bench::ms(phaseP99) + QStringLiteral(" / ") + bench::ms(floorPhaseP99),
-                  QStringLiteral("≤ 1.2 × floor = ") + bench::ms(1.2 * floorPhaseP99),
-                  phaseP99 <= 1.2 * floorPhaseP99);
-    bench::result(QStringLiteral("blink spacing, p99 error (program / floor)"),
-                  bench::ms(blinkP99) + QStringLiteral(" / ") + bench::ms(floorBlinkP99),
-                  QStringLiteral("≤ 1.2 × floor = ") + bench::ms(1.2 * floorBlinkP99),
-                  blinkP99 <= 1.2 * floorBlinkP99);
-    bench::result(QStringLiteral("drift over %1 phases (program / floor)").arg(phases),
-                  bench::ms(drift, 1) + QStringLiteral(" / ") + bench::ms(floorDrift, 1),
-                  QStringLiteral("≤ 1.2 × floor + 1 ms = ") + bench::ms(1.2 * floorDrift + 1, 1),
-                  drift <= 1.2 * floorDrift + 1);
+    bench::result("phase time, p99 error (program / floor)",
+                  bench::ms(phaseP99) + " / " + bench::ms(floorPhaseP99),
+                  "≤ 1.2 × floor = " + bench::ms(1.2 * floorPhaseP99), phaseP99 <= 1.2 * floorPhaseP99);
+    bench::result("blink spacing, p99 error (program / floor)",
+                  bench::ms(blinkP99) + " / " + bench::ms(floorBlinkP99),
+                  "≤ 1.2 × floor = " + bench::ms(1.2 * floorBlinkP99), blinkP99 <= 1.2 * floorBlinkP99);
+    bench::result("drift over " + std::to_string(phases) + " phases (program / floor)",
+                  bench::ms(drift, 1) + " / " + bench::ms(floorDrift, 1),
+                  "≤ 1.2 × floor + 1 ms = " + bench::ms(1.2 * floorDrift + 1, 1), drift <= 1.2 * floorDrift + 1);
     return 0;
 }

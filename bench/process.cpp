@@ -11,6 +11,8 @@
 // as painted once damage has covered the window's whole area. Both programs
 // are measured the same way, from just before posix_spawn.
 
+#include "BenchSupport.h"
+
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
@@ -37,47 +39,14 @@ extern char **environ;
 
 namespace {
 
+using bench::fixed;
+using bench::median;
+using bench::result;
 using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-std::string option(int argc, char **argv, const char *name, const std::string &fallback)
-{
-    for (int i = 2; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], name) == 0)
-            return argv[i + 1];
-    }
-    return fallback;
-}
-
-void result(const std::string &figure, const std::string &value, const std::string &target, const char *met)
-{
-    std::printf("RESULT|%s|%s|%s|%s\n", figure.c_str(), value.c_str(), target.c_str(), met);
-    std::fflush(stdout);
-}
-
-void result(const std::string &figure, const std::string &value, const std::string &target, bool met)
-{
-    result(figure, value, target, met ? "yes" : "NO");
-}
-
-std::string fixed(double value, int decimals)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 // Where in PATH a program is, or "" when nowhere.
@@ -300,21 +269,6 @@ private:
     std::map<xcb_window_t, Window> m_windows;
 };
 
-// Lines "Key: value" of a /proc status file.
-std::map<std::string, long long> status(const std::string &path)
-{
-    std::map<std::string, long long> values;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        const auto colon = line.find(':');
-        if (colon == std::string::npos)
-            continue;
-        values[line.substr(0, colon)] = std::atoll(line.c_str() + colon + 1);
-    }
-    return values;
-}
-
 // What the scheduler counted for each thread of a process.
 struct ThreadCounts {
     long long switches = 0; // voluntary and involuntary context switches
@@ -333,7 +287,7 @@ std::map<int, ThreadCounts> threadCounts(pid_t pid)
         if (entry->d_name[0] == '.')
             continue;
         const std::string task = dir + "/" + entry->d_name;
-        const auto s = status(task + "/status");
+        const auto s = bench::procStatus(task + "/status");
         ThreadCounts c;
         c.voluntary = s.count("voluntary_ctxt_switches") ? s.at("voluntary_ctxt_switches") : 0;
         c.switches = c.voluntary + (s.count("nonvoluntary_ctxt_switches") ? s.at("nonvoluntary_ctxt_switches") : 0);
@@ -376,12 +330,6 @@ Launch launch(Observer &observer, const Xvfb &x, const std::vector<std::string> 
     return l;
 }
 
-long long peakKiB(pid_t pid)
-{
-    const auto s = status("/proc/" + std::to_string(pid) + "/status");
-    return s.count("VmHWM") ? s.at("VmHWM") : -1;
-}
-
 bool ready(Xvfb &x, Observer &observer)
 {
     if (!x.start()) {
@@ -397,10 +345,10 @@ bool ready(Xvfb &x, Observer &observer)
 
 int startup(int argc, char **argv)
 {
-    const std::string program = option(argc, argv, "--program", "");
-    const std::string minimal = option(argc, argv, "--minimal", "");
-    const int runs = std::max(1, std::atoi(option(argc, argv, "--runs", "15").c_str()));
-    const int settleMs = std::atoi(option(argc, argv, "--settle", "500").c_str());
+    const std::string program = bench::textOption(argc, argv, "--program", "");
+    const std::string minimal = bench::textOption(argc, argv, "--minimal", "");
+    const int runs = std::max(1, int(bench::option(argc, argv, "--runs", 15)));
+    const int settleMs = int(bench::option(argc, argv, "--settle", 500));
     Xvfb x;
     Observer observer;
     if (!ready(x, observer)) {
@@ -422,7 +370,7 @@ int startup(int argc, char **argv)
             Launch l = launch(observer, x, {side.path});
             if (l.firstFrameMs >= 0)
                 observer.drain(settleMs);
-            const long long peak = l.pid > 0 ? peakKiB(l.pid) : -1;
+            const long long peak = l.pid > 0 ? bench::statusKiB("VmHWM", l.pid) : -1;
             stop(l.pid);
             if (i < 0)
                 continue;
@@ -478,10 +426,10 @@ long expectedTicks(double from, double to, bool blinkOnly)
 
 int idle(int argc, char **argv)
 {
-    const std::string program = option(argc, argv, "--program", "");
-    const double seconds = std::atof(option(argc, argv, "--seconds", "60").c_str());
-    const double settle = std::atof(option(argc, argv, "--settle", "32").c_str());
-    const std::string mode = option(argc, argv, "--mode", "auto");
+    const std::string program = bench::textOption(argc, argv, "--program", "");
+    const double seconds = bench::realOption(argc, argv, "--seconds", 60);
+    const double settle = bench::realOption(argc, argv, "--settle", 32);
+    const std::string mode = bench::textOption(argc, argv, "--mode", "auto");
     // "floor": the bare Qt window blinking a square on a Qt timer, for
     // comparison; "blink": the program blinking in manual mode.
     const bool floor = mode == "floor";

@@ -93,7 +93,7 @@ Look look(TForm1 &f)
     for (Shape *s : covers(f))
         l.covers << s->isVisibleTo(&f);
     for (Label *m : marks(f))
-        l.marks << m->caption() + m->fontColor().name() + (m->isVisibleTo(&f) ? "v" : "h");
+        l.marks << m->text() + m->fontColor().name() + (m->isVisibleTo(&f) ? "v" : "h");
     return l;
 }
 
@@ -181,13 +181,13 @@ int main(int argc, char **argv)
     }
 
     const qint64 lampCover = area(form.WBOff->geometry());
-    bench::result(QStringLiteral("repaint per blink tick (summed over widgets)"),
-                  QStringLiteral("%1 px² (%2)").arg(blink.repainted).arg(blink.summed),
-                  QStringLiteral("≤ walk lamp's cover, %1 px², and within it").arg(lampCover),
+    bench::result("repaint per blink tick (summed over widgets)",
+                  std::to_string(blink.repainted) + " px² (" + std::to_string(blink.summed) + ")",
+                  "≤ walk lamp's cover, " + std::to_string(lampCover) + " px², and within it",
                   blink.within && blink.repainted <= lampCover && blinks > 0);
-    bench::result(QStringLiteral("repaint per phase change, most (summed over widgets)"),
-                  QStringLiteral("%1 px² (%2)").arg(phase.repainted).arg(phase.summed),
-                  QStringLiteral("within the covers and marks changed (most %1 px²)").arg(phase.allowed),
+    bench::result("repaint per phase change, most (summed over widgets)",
+                  std::to_string(phase.repainted) + " px² (" + std::to_string(phase.summed) + ")",
+                  "within the covers and marks changed (most " + std::to_string(phase.allowed) + " px²)",
                   phase.within);
     return 0;
 }
