@@ -5,6 +5,8 @@
 // An etched line along one edge of its rectangle, separating parts of a window.
 class Bevel : public QWidget
 {
+    Q_OBJECT
+
 public:
     enum class Edge { Top, Left };
 

@@ -8,6 +8,8 @@
 // onClick runs under ErrorDisplay::guard.
 class Button : public QPushButton
 {
+    Q_OBJECT
+
 public:
     Button(const QString &objectName, const QString &caption, QWidget *parent);
 

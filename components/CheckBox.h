@@ -8,6 +8,8 @@
 // which flips it. onClick runs under ErrorDisplay::guard.
 class CheckBox : public QCheckBox
 {
+    Q_OBJECT
+
 public:
     CheckBox(const QString &objectName, const QString &caption, QWidget *parent);
 

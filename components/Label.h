@@ -6,10 +6,11 @@
 // Fixed-size labels keep their geometry; auto-sized ones fit their text.
 class Label : public QLabel
 {
+    Q_OBJECT
+
 public:
     Label(const QString &objectName, QWidget *parent);
 
-    QString caption() const { return text(); }
     void setCaption(const QString &caption);
 
     QColor fontColor() const;

@@ -11,6 +11,8 @@ class QSvgRenderer;
 // rendered once per device pixel ratio, so a repaint only copies pixels.
 class Picture : public QWidget
 {
+    Q_OBJECT
+
 public:
     Picture(const QString &objectName, const QString &svgPath, QWidget *parent);
     ~Picture() override;

@@ -5,6 +5,8 @@
 // A filled figure with a 1-pixel outline: the lamp covers and the hide panel.
 class Shape : public QWidget
 {
+    Q_OBJECT
+
 public:
     enum class Kind { Rectangle, Circle, RoundRect };
 

@@ -13,6 +13,15 @@ class TimerService;
 // - when no timer can be had, the assignment raises Error
 //   "タイマーを取得できません" with the new values already stored.
 // Ticks run onTimer under ErrorDisplay::guard.
+//
+// Event handlers in this layer (Timer::onTimer, Button::onClick,
+// CheckBox::onClick, TrackBar::onChange) are one std::function each rather
+// than Qt signals: every component has exactly one handler, the window's; the
+// component decides exactly when it runs, which Qt's own signals do not match
+// one to one (a slider fires for every user action, also one that leaves the
+// position alone); and it runs it under ErrorDisplay::guard, so an error ends
+// that handler and is shown, and never reaches Qt's event loop, which must not
+// see exceptions.
 class Timer
 {
 public:

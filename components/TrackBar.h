@@ -15,6 +15,8 @@
 // onChange runs under ErrorDisplay::guard.
 class TrackBar : public QSlider
 {
+    Q_OBJECT
+
 public:
     TrackBar(const QString &objectName, int minimum, int maximum, QWidget *parent);
 

@@ -33,8 +33,8 @@ const std::array<QByteArray, 4> KeyNames = {
     QByteArrayLiteral("Tenmetsu"),
     QByteArrayLiteral("HideMC"),
 };
-const std::array<int, 4> Defaults = {SettingsFile::DefaultSequenceN, SettingsFile::DefaultSequenceS,
-                                     SettingsFile::DefaultTenmetsu, SettingsFile::DefaultHideMC};
+const std::array<int, 4> DefaultValues = {Defaults::SequenceN, Defaults::SequenceS, Defaults::Tenmetsu,
+                                          Defaults::HideMC};
 
 QByteArray printable(const QByteArray &bytes)
 {
@@ -279,7 +279,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Reading before = read(input);
     const std::array<int, 4> seen = {loaded.SequenceN, loaded.SequenceS, loaded.Tenmetsu, loaded.HideMC};
     for (int k = 0; k < 4; ++k) {
-        if (before.key[k] < 0 && seen[k] != Defaults[k])
+        if (before.key[k] < 0 && seen[k] != DefaultValues[k])
             fail("an absent key did not load its default", KeyNames[k]);
     }
 

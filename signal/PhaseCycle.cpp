@@ -5,8 +5,6 @@
 #include "SignalState.h"
 #include "SignalView.h"
 
-SignalView *Form1 = nullptr;
-
 namespace {
 void setMark(Label *mark, const QString &caption, const QColor &color)
 {
@@ -60,7 +58,10 @@ void StartWalkerBlink()
     Form1->Timer2.setInterval(Signal.Tenmetsu);
     Form1->Timer2.setEnabled(true);
     Form1->WROff->show();
-    Form1->Timer2.setEnabled(true); // already on: changes nothing
+    // Already on, so this changes nothing; kept in the order the routine has
+    // always had, which matters when the first one was refused: the timer
+    // counts as on, and this one does not try again.
+    Form1->Timer2.setEnabled(true);
     // The walk lamp stays as ShowWalkerBlue left it, lit; the blink flips it.
     setMark(Form1->LabelMan, QStringLiteral("△"), MarkOlive);
 }

@@ -373,7 +373,7 @@ void load(SignalState &state, const QString &filePath)
     }
 
     const Layout layout = scan(data);
-    const std::array<int, KeyCount> defaults = {DefaultSequenceN, DefaultSequenceS, DefaultTenmetsu, DefaultHideMC};
+    const std::array<int, KeyCount> defaults = {Defaults::SequenceN, Defaults::SequenceS, Defaults::Tenmetsu, Defaults::HideMC};
     std::array<int, KeyCount> values = defaults;
     for (int k = 0; k < KeyCount; ++k) {
         if (layout.keyLine[k] >= 0)

@@ -9,12 +9,6 @@
 // "SequenceN", "SequenceS", "Tenmetsu" and "HideMC".
 namespace SettingsFile {
 
-// Defaults for keys that are missing or unreadable.
-constexpr int DefaultSequenceN = 10000;
-constexpr int DefaultSequenceS = 3000;
-constexpr int DefaultTenmetsu = 500;
-constexpr int DefaultHideMC = 0;
-
 // The executable's path with its extension replaced by ".ini" (appended when
 // the name has none). The extension starts at the last "." after the last
 // folder separator: "/" here, "\" or ":" on Windows.

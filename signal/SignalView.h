@@ -1,6 +1,9 @@
 #pragma once
 
+#include "SignalState.h"
 #include "Timer.h"
+
+#include <QColor>
 
 class Label;
 class Shape;
@@ -21,11 +24,14 @@ struct SignalView
     Label *LabelMan = nullptr;
     Label *LabelCar = nullptr;
     // The automatic timer, which steps the phases, and the blink timer.
-    Timer Timer1{10000};
-    Timer Timer2{500};
+    Timer Timer1{Defaults::SequenceN};
+    Timer Timer2{Defaults::Tenmetsu};
     // The blink toggle: 1 while the walk lamp was last shown lit. Never reset.
     int Tag = 0;
 };
+
+// The lamp covers' fill: a very dark red.
+inline const QColor CoverFill{64, 0, 0};
 
 // The main window as the signal logic sees it. Set before the window's
 // start-up runs, so everything below works from the first phase on.

@@ -1,13 +1,29 @@
 #pragma once
 
-// Helpers for tests that look at the signal the way a person does: which
-// lamps are lit and what the marks say.
+// Helpers for tests of the signal: which lamps are lit and what the marks
+// say, the way a person sees them, and the view that Form1 points to.
 #include "Label.h"
+#include "PhaseCycle.h"
 #include "Shape.h"
 #include "SignalView.h"
 
 #include <QColor>
 #include <QString>
+
+#include <utility>
+
+// Points Form1 at a view for as long as it lives, then back where it was.
+class ScopedForm1
+{
+public:
+    explicit ScopedForm1(SignalView *view) : m_previous(std::exchange(Form1, view)) {}
+    ~ScopedForm1() { Form1 = m_previous; }
+    ScopedForm1(const ScopedForm1 &) = delete;
+    ScopedForm1 &operator=(const ScopedForm1 &) = delete;
+
+private:
+    SignalView *m_previous;
+};
 
 namespace SignalLook {
 
@@ -32,13 +48,13 @@ inline QString mark(const Label *label)
 {
     const QColor c = label->fontColor();
     QString colour = c.name();
-    if (c == QColor(0, 0, 255))
+    if (c == MarkBlue)
         colour = QStringLiteral("blue");
-    else if (c == QColor(128, 128, 0))
+    else if (c == MarkOlive)
         colour = QStringLiteral("olive");
-    else if (c == QColor(255, 0, 0))
+    else if (c == MarkRed)
         colour = QStringLiteral("red");
-    return label->caption() + QLatin1Char(' ') + colour;
+    return label->text() + QLatin1Char(' ') + colour;
 }
 
 } // namespace SignalLook

@@ -9,6 +9,7 @@
 #include "SettingsFile.h"
 #include "SignalState.h"
 #include "TForm1.h"
+#include "Titles.h"
 #include "VirtualClock.h"
 
 #include <QDir>
@@ -21,7 +22,7 @@ class WindowFixture
 public:
     WindowFixture()
     {
-        ErrorDisplay::setApplicationTitle(QStringLiteral("Rukatto　（るかっと）"));
+        ErrorDisplay::setApplicationTitle(ApplicationTitle);
         ErrorDisplay::setPresenter([this](const QString &caption, const QString &message) {
             errors << message;
             errorCaptions << caption;

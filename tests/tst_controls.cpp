@@ -17,6 +17,8 @@ namespace {
 // The window the controls sit in; counts the key presses that get past them.
 class Window : public QWidget
 {
+    Q_OBJECT
+
 public:
     int keysReached = 0;
 
@@ -31,6 +33,8 @@ protected:
 // Finds where the slider's parts are drawn, the way the slider itself does.
 class ProbeTrackBar : public TrackBar
 {
+    Q_OBJECT
+
 public:
     using TrackBar::TrackBar;
 

@@ -55,7 +55,7 @@ void TestMainWindow::startUpShowsCarBlueInAutomaticMode()
     QCOMPARE(f->lit(), QStringLiteral("B/R"));
     QCOMPARE(f->car(), QStringLiteral("○ blue"));
     QCOMPARE(f->man(), QStringLiteral("× red"));
-    QCOMPARE(w.LabelAM->caption(), QStringLiteral("じどう"));
+    QCOMPARE(w.LabelAM->text(), QStringLiteral("じどう"));
     QCOMPARE(int(Signal.Phase), 1);
     QVERIFY(w.Timer1.isEnabled());
     QCOMPARE(w.Timer1.interval(), 10000);
@@ -63,7 +63,7 @@ void TestMainWindow::startUpShowsCarBlueInAutomaticMode()
     QCOMPARE(w.Timer2.interval(), 500);
     QVERIFY(w.ShapeHide->isHidden());
     QCOMPARE(w.size(), QSize(186, 336));
-    QCOMPARE(w.windowTitle(), QStringLiteral("Rukatto （るかっと）"));
+    QCOMPARE(w.windowTitle(), WindowCaption);
     QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
     QCOMPARE(w.minimumSize(), w.maximumSize());
@@ -150,7 +150,7 @@ void TestMainWindow::starStepsThroughTheCycleInManualMode()
     QFETCH(QString, man);
     TForm1 &w = f->start();
     QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
-    QCOMPARE(w.LabelAM->caption(), QStringLiteral("しゅどう"));
+    QCOMPARE(w.LabelAM->text(), QStringLiteral("しゅどう"));
     QVERIFY(!w.Timer1.isEnabled());
     for (int i = 0; i < presses; ++i)
         QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
@@ -220,7 +220,7 @@ void TestMainWindow::manualAndBackDuringTheBlinkingPhase()
     f->clock->advance(35000); // 2 s into the blinking phase (from 33 s)
     QCOMPARE(f->man(), QStringLiteral("△ olive"));
     QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
-    QCOMPARE(w.LabelAM->caption(), QStringLiteral("しゅどう"));
+    QCOMPARE(w.LabelAM->text(), QStringLiteral("しゅどう"));
     Signal.SequenceN = 4000; // not the time of the phase on show
 
     // The lamp keeps blinking as long as the phase stays on show.
@@ -240,7 +240,7 @@ void TestMainWindow::manualAndBackDuringTheBlinkingPhase()
     // Back to automatic: the phase stays a full 10 s from now, the interval
     // it was given when it began.
     QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
-    QCOMPARE(w.LabelAM->caption(), QStringLiteral("じどう"));
+    QCOMPARE(w.LabelAM->text(), QStringLiteral("じどう"));
     const qint64 back = f->clock->now();
     QCOMPARE(f->phaseChangesWithin(10000), QList<qint64>{back + 10000});
     QCOMPARE(f->lit(), QStringLiteral("R/R"));
@@ -254,7 +254,7 @@ void TestMainWindow::zeroDurationHaltsUntilStarSteps()
     f->clock->advance(20000);
     QCOMPARE(f->lit(), QStringLiteral("R/R"));
     QVERIFY(f->phaseChangesWithin(600000).isEmpty());
-    QCOMPARE(w.LabelAM->caption(), QStringLiteral("じどう"));
+    QCOMPARE(w.LabelAM->text(), QStringLiteral("じどう"));
 
     QTest::mouseClick(w.BitBtn1, Qt::LeftButton); // walker blue, 10 s again
     QCOMPARE(f->lit(), QStringLiteral("R/B"));
@@ -280,10 +280,10 @@ void TestMainWindow::refusedTimerIsShownAndStopsAutomaticStepping()
     f->clock->setRefusing(true);
     f->clock->advance(10000); // all red asks for a new 3 s countdown
     QCOMPARE(f->errors, QStringList{QStringLiteral("タイマーを取得できません.")});
-    QCOMPARE(f->errorCaptions, QStringList{QStringLiteral("Rukatto　（るかっと）")});
+    QCOMPARE(f->errorCaptions, QStringList{ApplicationTitle});
     QCOMPARE(f->lit(), QStringLiteral("R/R"));
     QCOMPARE(int(Signal.Phase), 3);
-    QCOMPARE(w.LabelAM->caption(), QStringLiteral("じどう"));
+    QCOMPARE(w.LabelAM->text(), QStringLiteral("じどう"));
     f->clock->setRefusing(false);
     QVERIFY(f->phaseChangesWithin(60000).isEmpty());
 
@@ -370,7 +370,7 @@ void TestMainWindow::grabbedWindowShowsLampsAsTheirCoversSay()
                         continue;
                     ++area;
                     const QColor c = image.pixelColor(QPoint(x, y) * ratio);
-                    if (c == QColor(64, 0, 0))
+                    if (c == CoverFill)
                         ++coverPixels;
                     else if (litIn(c, lamp))
                         ++lampPixels;

@@ -14,6 +14,7 @@
 
 #include <QTest>
 #include <memory>
+#include <optional>
 
 using SignalLook::lit;
 using SignalLook::mark;
@@ -60,6 +61,7 @@ private slots:
 private:
     std::unique_ptr<VirtualClock> m_clock;
     std::unique_ptr<LooseView> m_view;
+    std::optional<ScopedForm1> m_form1;
     QStringList m_errors;
 };
 
@@ -67,7 +69,7 @@ void TestPhaseCycle::init()
 {
     m_clock = std::make_unique<VirtualClock>();
     m_view = std::make_unique<LooseView>();
-    Form1 = m_view.get();
+    m_form1.emplace(m_view.get());
     Signal = SignalState{};
     Signal.SequenceN = 7000;
     Signal.SequenceS = 2000;
@@ -79,7 +81,7 @@ void TestPhaseCycle::init()
 void TestPhaseCycle::cleanup()
 {
     ErrorDisplay::setPresenter({});
-    Form1 = nullptr;
+    m_form1.reset();
     m_view.reset();
     m_clock.reset();
 }

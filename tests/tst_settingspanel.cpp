@@ -10,7 +10,6 @@
 #include "TrackBar.h"
 
 #include <QApplication>
-#include <QLocale>
 
 class TestSettingsPanel : public QObject
 {
@@ -18,14 +17,8 @@ class TestSettingsPanel : public QObject
 
 private slots:
     void init() { f = std::make_unique<WindowFixture>(); }
-    void cleanup()
-    {
-        f.reset();
-        QLocale::setDefault(QLocale::c());
-    }
+    void cleanup() { f.reset(); }
 
-    void valueLabels_data();
-    void valueLabels();
     void panelLayout_data();
     void panelLayout();
     void startUpBringsThePanelToTheLoadedValues_data();
@@ -47,40 +40,6 @@ private slots:
 private:
     std::unique_ptr<WindowFixture> f;
 };
-
-void TestSettingsPanel::valueLabels_data()
-{
-    QTest::addColumn<QString>("locale");
-    QTest::addColumn<int>("ms");
-    QTest::addColumn<int>("decimals");
-    QTest::addColumn<QString>("text");
-    const struct
-    {
-        int ms, decimals;
-        const char *dot;
-        const char *comma;
-    } rows[] = {
-        {10000, 0, "10", "10"},     {3000, 0, "3", "3"},         {10500, 0, "11", "11"},
-        {60000, 0, "60", "60"},     {3499, 0, "3", "3"},         {3000, 1, "3.0", "3,0"},
-        {1250, 1, "1.3", "1,3"},    {150, 1, "0.2", "0,2"},      {10000, 1, "10.0", "10,0"},
-        {100, 1, "0.1", "0,1"},     {1249, 1, "1.2", "1,2"},     {65535, 1, "65.5", "65,5"},
-        {0, 1, "0.0", "0,0"},       {65535, 0, "66", "66"},
-    };
-    for (const auto &row : rows) {
-        QTest::addRow("%d ms, %d decimals", row.ms, row.decimals) << "C" << row.ms << row.decimals << row.dot;
-        QTest::addRow("%d ms, %d decimals, de", row.ms, row.decimals) << "de_DE" << row.ms << row.decimals << row.comma;
-    }
-}
-
-void TestSettingsPanel::valueLabels()
-{
-    QFETCH(QString, locale);
-    QFETCH(int, ms);
-    QFETCH(int, decimals);
-    QFETCH(QString, text);
-    QLocale::setDefault(QLocale(locale));
-    QCOMPARE(TForm1::secondsText(ms, decimals), text);
-}
 
 void TestSettingsPanel::panelLayout_data()
 {
@@ -179,7 +138,7 @@ void TestSettingsPanel::startUpBringsThePanelToTheLoadedValues()
             continue;
         QCOMPARE(row.value, setting);
         QCOMPARE(row.slider->position(), position);
-        QCOMPARE(row.label->caption(), label);
+        QCOMPARE(row.label->text(), label);
     }
     if (key == QLatin1String("Tenmetsu"))
         QCOMPARE(w.Timer2.interval(), setting);
@@ -258,7 +217,7 @@ void TestSettingsPanel::sliderKeysChangeTheSetting()
     Label *valueLabel = slider == QLatin1String("TrackBarN") ? w.LabelN
         : slider == QLatin1String("TrackBarS")               ? w.LabelS
                                                              : w.LabelT;
-    QCOMPARE(valueLabel->caption(), label);
+    QCOMPARE(valueLabel->text(), label);
 }
 
 void TestSettingsPanel::keyAtTheMinimumStoresALoadedValueBelowIt()
@@ -270,7 +229,7 @@ void TestSettingsPanel::keyAtTheMinimumStoresALoadedValueBelowIt()
     QTest::keyClick(w.TrackBarS, Qt::Key_Left); // at the limit: no move, still an event
     QCOMPARE(w.TrackBarS->position(), 1000);
     QCOMPARE(Signal.SequenceS, 1000);
-    QCOMPARE(w.LabelS->caption(), QStringLiteral("1.0"));
+    QCOMPARE(w.LabelS->text(), QStringLiteral("1.0"));
 }
 
 void TestSettingsPanel::newAllRedTimeActsFromTheNextAllRedPhase()
@@ -279,7 +238,7 @@ void TestSettingsPanel::newAllRedTimeActsFromTheNextAllRedPhase()
     f->clock->advance(21000); // 1 s into the first all-red phase
     w.TrackBarS->setPosition(5000);
     QCOMPARE(Signal.SequenceS, 5000);
-    QCOMPARE(w.LabelS->caption(), QStringLiteral("5.0"));
+    QCOMPARE(w.LabelS->text(), QStringLiteral("5.0"));
     // This all red keeps its 3 s; the next one (from 43 s) lasts 5 s.
     QCOMPARE(f->phaseChangesWithin(27000), (QList<qint64>{23000, 33000, 43000, 48000}));
 }
@@ -300,9 +259,9 @@ void TestSettingsPanel::defaultsButtonFromChangedValues()
     QCOMPARE(Signal.SequenceS, 3000);
     QCOMPARE(Signal.Tenmetsu, 500);
     QCOMPARE(int(Signal.HideMC), 0);
-    QCOMPARE(w.LabelN->caption(), QStringLiteral("10"));
-    QCOMPARE(w.LabelS->caption(), QStringLiteral("3.0"));
-    QCOMPARE(w.LabelT->caption(), QStringLiteral("0.5"));
+    QCOMPARE(w.LabelN->text(), QStringLiteral("10"));
+    QCOMPARE(w.LabelS->text(), QStringLiteral("3.0"));
+    QCOMPARE(w.LabelT->text(), QStringLiteral("0.5"));
     QVERIFY(!w.CheckBox1->isChecked());
     QVERIFY(w.ShapeHide->isHidden());
     QCOMPARE(w.width(), 495); // stays open
@@ -320,7 +279,7 @@ void TestSettingsPanel::defaultsButtonWhenSlidersAreAtTheDefaults()
     QTest::mouseClick(w.ButtonDef, Qt::LeftButton);
     QCOMPARE(Signal.SequenceN, 12345);
     QCOMPARE(Signal.Tenmetsu, 321);
-    QCOMPARE(w.LabelN->caption(), QStringLiteral("10"));
+    QCOMPARE(w.LabelN->text(), QStringLiteral("10"));
     // The box was clear already; HideMC and the cover are reset all the same.
     QCOMPARE(int(Signal.HideMC), 0);
     QVERIFY(w.ShapeHide->isHidden());
@@ -364,7 +323,7 @@ void TestSettingsPanel::refusedSaveShowsTheErrorAndStaysOpen()
     QTest::mouseClick(w.ButtonOK, Qt::LeftButton);
     QCOMPARE(f->errors,
              QStringList{QDir::toNativeSeparators(WindowFixture::settingsPath()) + QStringLiteral(" に書き込めません.")});
-    QCOMPARE(f->errorCaptions, QStringList{QStringLiteral("Rukatto　（るかっと）")});
+    QCOMPARE(f->errorCaptions, QStringList{ApplicationTitle});
     QCOMPARE(w.width(), 495);
     QCOMPARE(Signal.SequenceN, 20000);
     QVERIFY(QFileInfo(WindowFixture::settingsPath()).isDir());

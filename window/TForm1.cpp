@@ -8,18 +8,15 @@
 #include "PhaseCycle.h"
 #include "Picture.h"
 #include "QuestionBox.h"
+#include "SecondsText.h"
 #include "SettingsFile.h"
 #include "Shape.h"
 #include "SignalState.h"
+#include "Titles.h"
 #include "TrackBar.h"
 #include "WalkerBlink.h"
 
-#include <QApplication>
 #include <QGroupBox>
-#include <QIcon>
-#include <QLocale>
-#include <QPainter>
-#include <QSvgRenderer>
 
 namespace {
 
@@ -42,7 +39,6 @@ QFont withPixelSize(QFont font, int pixels, bool bold = false)
 }
 
 const QColor Navy(0, 0, 128);
-const QColor CoverFill(64, 0, 0);
 
 } // namespace
 
@@ -51,11 +47,7 @@ TForm1::TForm1(QWidget *parent)
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Rukatto （るかっと）"));
-    // The application's icon, which the program sets before it makes the
-    // window; drawn here only for a window made without it (tests).
-    if (QApplication::windowIcon().isNull())
-        setWindowIcon(applicationIcon());
+    setWindowTitle(WindowCaption);
     setFont(windowFont());
     // The window's background is the button face, as is everything that
     // takes "the window's colour" below.
@@ -223,38 +215,6 @@ void TForm1::createSettingsPanel()
         setTabOrder(order[i - 1], order[i]);
 }
 
-QIcon TForm1::applicationIcon()
-{
-    QSvgRenderer renderer(QStringLiteral(":/icon.svg"));
-    QIcon icon;
-    for (const int side : {16, 24, 32, 48, 64}) {
-        QPixmap pixmap(side, side);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
-QString TForm1::secondsText(int milliseconds, int decimals)
-{
-    // Rounded on the integer milliseconds: in binary floating point 150 ms
-    // would be 0.1499... seconds and round the wrong way.
-    int unitsPerSecond = 1;
-    for (int i = 0; i < decimals; ++i)
-        unitsPerSecond *= 10;
-    const int msPerUnit = 1000 / unitsPerSecond;
-    const qint64 magnitude = (qAbs(qint64(milliseconds)) + msPerUnit / 2) / msPerUnit;
-    const QLocale locale;
-    QString text = locale.toString(magnitude / unitsPerSecond);
-    if (decimals > 0)
-        text += locale.decimalPoint()
-            + QString::number(magnitude % unitsPerSecond).rightJustified(decimals, QLatin1Char('0'));
-    return milliseconds < 0 ? locale.negativeSign() + text : text;
-}
-
 void TForm1::setOuterWidth(int outerWidth)
 {
     setFixedSize(outerWidth - FrameAllowance, ClientHeight);
@@ -352,11 +312,11 @@ void TForm1::CheckBox1Click()
 
 void TForm1::ButtonDefClick()
 {
-    TrackBarN->setPosition(SettingsFile::DefaultSequenceN);
-    TrackBarS->setPosition(SettingsFile::DefaultSequenceS);
-    TrackBarT->setPosition(SettingsFile::DefaultTenmetsu);
+    TrackBarN->setPosition(Defaults::SequenceN);
+    TrackBarS->setPosition(Defaults::SequenceS);
+    TrackBarT->setPosition(Defaults::Tenmetsu);
     CheckBox1->setChecked(false);
-    Signal.HideMC = 0;
+    Signal.HideMC = Defaults::HideMC;
     ShapeHide->hide();
 }
 

@@ -8,7 +8,6 @@ class Bevel;
 class Button;
 class CheckBox;
 class Picture;
-class QIcon;
 class QGroupBox;
 class TrackBar;
 
@@ -18,6 +17,8 @@ class TrackBar;
 // object name.
 class TForm1 : public QWidget, public SignalView
 {
+    Q_OBJECT
+
 public:
     // Outer widths the program switches between; a window frame of up to 4
     // pixels a side lies within them.
@@ -61,19 +62,8 @@ public:
     Button *ButtonCancel = nullptr;
     Button *ButtonDef = nullptr;
 
-    // The program's icon, from its SVG, as ready pixmaps of the sizes task
-    // bars and window switchers ask for. Given the SVG itself, Qt's X11
-    // window would render it at 16 to 128 pixels, twice, while the window is
-    // first shown: a sixth of the whole start-up.
-    static QIcon applicationIcon();
-
     // Sets the window's width as the program counts it (with the frame).
     void setOuterWidth(int outerWidth);
-
-    // A duration as the value labels show it: in seconds with the given
-    // number of decimals, rounded half away from zero, with the locale's
-    // decimal separator.
-    static QString secondsText(int milliseconds, int decimals);
 
     // Event handlers.
     void FormCreate();
