@@ -17,8 +17,8 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { f = std::make_unique<WindowFixture>(); }
-    void cleanup() { f.reset(); }
+    void init();
+    void cleanup();
 
     void startUpShowsCarBlueInAutomaticMode();
     void signalPanelLayout_data();
@@ -48,6 +48,16 @@ private slots:
 private:
     std::unique_ptr<WindowFixture> f;
 };
+
+void TestMainWindow::init()
+{
+    f = std::make_unique<WindowFixture>();
+}
+
+void TestMainWindow::cleanup()
+{
+    f.reset();
+}
 
 void TestMainWindow::startUpShowsCarBlueInAutomaticMode()
 {

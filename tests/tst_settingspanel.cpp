@@ -16,8 +16,8 @@ class TestSettingsPanel : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { f = std::make_unique<WindowFixture>(); }
-    void cleanup() { f.reset(); }
+    void init();
+    void cleanup();
 
     void panelLayout_data();
     void panelLayout();
@@ -40,6 +40,16 @@ private slots:
 private:
     std::unique_ptr<WindowFixture> f;
 };
+
+void TestSettingsPanel::init()
+{
+    f = std::make_unique<WindowFixture>();
+}
+
+void TestSettingsPanel::cleanup()
+{
+    f.reset();
+}
 
 void TestSettingsPanel::panelLayout_data()
 {

@@ -10,8 +10,8 @@ class TestWalkerBlink : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { f = std::make_unique<WindowFixture>(); }
-    void cleanup() { f.reset(); }
+    void init();
+    void cleanup();
 
     void firstBlinkingPhaseWithTheDefaults_data();
     void firstBlinkingPhaseWithTheDefaults();
@@ -46,6 +46,16 @@ private:
 
     std::unique_ptr<WindowFixture> f;
 };
+
+void TestWalkerBlink::init()
+{
+    f = std::make_unique<WindowFixture>();
+}
+
+void TestWalkerBlink::cleanup()
+{
+    f.reset();
+}
 
 void TestWalkerBlink::firstBlinkingPhaseWithTheDefaults_data()
 {
