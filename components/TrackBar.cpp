@@ -29,6 +29,12 @@ void TrackBar::setPosition(int position)
     fireChange();
 }
 
+void TrackBar::setPositionByUser(int position)
+{
+    setValue(qBound(minimum(), position, maximum()));
+    fireChange();
+}
+
 void TrackBar::fireChange()
 {
     if (const auto handler = onChange)

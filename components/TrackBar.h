@@ -22,6 +22,9 @@ public:
 
     int position() const { return value(); }
     void setPosition(int position);
+    // Sets the position as a user's action does (an assistive tool setting
+    // the value): clamped, and onChange fires even when it stays.
+    void setPositionByUser(int position);
 
     std::function<void()> onChange;
 

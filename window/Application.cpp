@@ -6,8 +6,12 @@
 #include "Titles.h"
 
 #include <QIcon>
+#ifdef RUKATTO_PNG_PICTURES
+#include <QDir>
+#else
 #include <QPainter>
 #include <QSvgRenderer>
+#endif
 
 namespace {
 char fallbackName[] = "rukatto";
@@ -25,9 +29,16 @@ Application::Application(int argc, char **argv)
 
 QIcon Application::icon()
 {
-    QSvgRenderer renderer(QStringLiteral(":/icon.svg"));
     QIcon icon;
-    for (const int side : {16, 24, 32, 48, 64}) {
+#ifdef RUKATTO_PNG_PICTURES
+    // Rendered at build time: packaging/Pictures.cmake.
+    const QDir folder(QStringLiteral(":/icon"));
+    for (const QString &name : folder.entryList({QStringLiteral("*.png")}, QDir::Files))
+        icon.addFile(folder.filePath(name));
+#else
+    QSvgRenderer renderer(QStringLiteral(":/icon.svg"));
+    // A 16 and a 32 pixel icon at the screen scales 100, 125, 150 and 200 %.
+    for (const int side : {16, 20, 24, 32, 40, 48, 64}) {
         QPixmap pixmap(side, side);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
@@ -35,6 +46,7 @@ QIcon Application::icon()
         painter.end();
         icon.addPixmap(pixmap);
     }
+#endif
     return icon;
 }
 

@@ -1,5 +1,6 @@
 #include "TForm1.h"
 
+#include "Accessibility.h"
 #include "Bevel.h"
 #include "Button.h"
 #include "CheckBox.h"
@@ -46,6 +47,7 @@ TForm1::TForm1(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
+    Accessibility::install();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(WindowCaption);
     setFont(windowFont());
@@ -61,8 +63,10 @@ TForm1::TForm1(QWidget *parent)
     createSignalPanel();
     createSettingsPanel();
 
-    Timer1.onTimer = [this] { Timer1Timer(); };
-    Timer2.onTimer = [this] { Timer2Timer(); };
+    Timer1.onTimer = handler(&TForm1::Timer1Timer);
+    Timer2.onTimer = handler(&TForm1::Timer2Timer);
+
+    Accessibility::attach(*this);
 
     Form1 = this;
     ErrorDisplay::guard([this] { FormCreate(); });
@@ -126,21 +130,23 @@ void TForm1::createSignalPanel()
     BitBtn1->setCaptionColor(MarkOlive);
     BitBtn1->setToolTip(QStringLiteral("つぎ　の　どうさ"));
     BitBtn1->setAccessibleName(BitBtn1->toolTip());
-    BitBtn1->onClick = [this] { BitBtn1Click(); };
+    BitBtn1->onClick = handler(&TForm1::BitBtn1Click);
 
     BitBtn2 = new Button(QStringLiteral("BitBtn2"), QStringLiteral("－"), this);
     BitBtn2->setGeometry(10, 249, 22, 16);
     BitBtn2->setToolTip(QStringLiteral("じどう⇔しゅどう "));
     BitBtn2->setAccessibleName(BitBtn2->toolTip());
-    BitBtn2->onClick = [this] { BitBtn2Click(); };
+    BitBtn2->onClick = handler(&TForm1::BitBtn2Click);
 
     ButtonEnd = new Button(QStringLiteral("ButtonEnd"), QStringLiteral("おしまい"), this);
     ButtonEnd->setGeometry(8, 304, 81, 25);
+    // Not watched like the others: its question box keeps the signal running
+    // meanwhile, and the changes of those ticks are told as they happen.
     ButtonEnd->onClick = [this] { ButtonEndClick(); };
 
     ButtonSet = new Button(QStringLiteral("ButtonSet"), QStringLiteral("せってい"), this);
     ButtonSet->setGeometry(96, 304, 81, 25);
-    ButtonSet->onClick = [this] { ButtonSetClick(); };
+    ButtonSet->onClick = handler(&TForm1::ButtonSetClick);
 
     for (Button *button : {BitBtn1, BitBtn2, ButtonEnd, ButtonSet})
         button->raise();
@@ -188,13 +194,17 @@ void TForm1::createSettingsPanel()
     TrackBarT = slider("TrackBarT", 100, 1000, 152);
     LabelT = label("LabelT", QStringLiteral("0.1"), GroupBox1, 237, 160);
     Label6 = label("Label6", QStringLiteral("秒"), GroupBox1, 256, 160);
-    TrackBarN->onChange = [this] { TrackBarNChange(); };
-    TrackBarS->onChange = [this] { TrackBarSChange(); };
-    TrackBarT->onChange = [this] { TrackBarTChange(); };
+    // Named by their own captions, not by the group box's title.
+    TrackBarN->setAccessibleName(Label1->text());
+    TrackBarS->setAccessibleName(Label2->text());
+    TrackBarT->setAccessibleName(Label3->text());
+    TrackBarN->onChange = handler(&TForm1::TrackBarNChange);
+    TrackBarS->onChange = handler(&TForm1::TrackBarSChange);
+    TrackBarT->onChange = handler(&TForm1::TrackBarTChange);
 
     CheckBox1 = new CheckBox(QStringLiteral("CheckBox1"), QStringLiteral("ひと　と　くるま　を　かくす"), this);
     CheckBox1->setGeometry(216, 256, 241, 25);
-    CheckBox1->onClick = [this] { CheckBox1Click(); };
+    CheckBox1->onClick = handler(&TForm1::CheckBox1Click);
 
     auto button = [this](const char *name, const QString &caption, int x) {
         auto *b = new Button(QString::fromLatin1(name), caption, this);
@@ -204,15 +214,24 @@ void TForm1::createSettingsPanel()
     ButtonOK = button("ButtonOK", QStringLiteral("ほぞん"), 208);
     ButtonCancel = button("ButtonCancel", QStringLiteral("ほぞんしない"), 304);
     ButtonDef = button("ButtonDef", QStringLiteral("きていち"), 400);
-    ButtonOK->onClick = [this] { ButtonOKClick(); };
-    ButtonCancel->onClick = [this] { ButtonCancelClick(); };
-    ButtonDef->onClick = [this] { ButtonDefClick(); };
+    ButtonOK->onClick = handler(&TForm1::ButtonOKClick);
+    ButtonCancel->onClick = handler(&TForm1::ButtonCancelClick);
+    ButtonDef->onClick = handler(&TForm1::ButtonDefClick);
 
     // After the signal panel's four buttons; the panel keeps its place in the
     // tab order while it is cut off, so Tab still reaches it.
     QWidget *order[] = {ButtonSet, TrackBarN, TrackBarS, TrackBarT, CheckBox1, ButtonDef, ButtonCancel, ButtonOK};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
+}
+
+std::function<void()> TForm1::handler(void (TForm1::*member)())
+{
+    // What a screen reader hears of the window follows every handler.
+    return [this, member] {
+        const Accessibility::ChangeScope changes(*this);
+        (this->*member)();
+    };
 }
 
 void TForm1::setOuterWidth(int outerWidth)

@@ -82,6 +82,8 @@ public:
     void ButtonOKClick();
 
 private:
+    // Runs the member as an event handler of the window.
+    std::function<void()> handler(void (TForm1::*member)());
     void createSignalPanel();
     void createSettingsPanel();
     // Brings the sliders, their value labels and the hide box to the settings
