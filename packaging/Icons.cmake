@@ -11,21 +11,20 @@ set(RUKATTO_ICON_SVG ${PROJECT_SOURCE_DIR}/assets/icon.svg)
 set(RUKATTO_ICON_PNG_SIZES 16 32 48 64 128 256)
 set(RUKATTO_ICO_SIZES 16 24 32 48 64 256)
 
-add_executable(rukatto_render_icon ${CMAKE_CURRENT_LIST_DIR}/render_icon.cpp)
-target_link_libraries(rukatto_render_icon PRIVATE Qt6::Gui Qt6::Svg)
+# The tool, rukatto_render_icon, is defined in Pictures.cmake: the program's
+# own pictures are rendered by it too.
+
+if(CMAKE_CROSSCOMPILING)
+    message(STATUS "Cross-compiling: the icon theme gets the SVG only, no rendered PNGs")
+    set(RUKATTO_ICON_PNG_SIZES)
+    return()
+endif()
 
 add_custom_target(rukatto_update_ico
     COMMAND rukatto_render_icon --ico ${RUKATTO_ICON_SVG} ${CMAKE_CURRENT_LIST_DIR}/rukatto.ico
             ${RUKATTO_ICO_SIZES}
     COMMENT "Rendering packaging/rukatto.ico from assets/icon.svg"
     VERBATIM)
-
-if(CMAKE_CROSSCOMPILING)
-    message(STATUS "Cross-compiling: the icon theme gets the SVG only, no rendered PNGs")
-    set_target_properties(rukatto_render_icon PROPERTIES EXCLUDE_FROM_ALL ON)
-    set(RUKATTO_ICON_PNG_SIZES)
-    return()
-endif()
 
 set(_rukatto_png_outputs)
 set(_rukatto_png_args)

@@ -1,8 +1,10 @@
-// Build tool: renders the application icon's SVG into PNG files of given
-// sizes, or into one Windows .ico holding several sizes. Run by the build, so
-// the PNGs in the icon theme always match the SVG.
+// Build tool: renders an SVG into PNG files, square ones of given sizes (the
+// icon) or ones scaled from the SVG's own size by a percentage (the crossing
+// picture at a screen's scale), or into one Windows .ico holding several
+// sizes. Run by the build, so the PNGs always match the SVG.
 //
 //   render_icon SVG SIZE=OUT.png [SIZE=OUT.png ...]
+//   render_icon SVG PERCENT%=OUT.png [PERCENT%=OUT.png ...]
 //   render_icon --ico SVG OUT.ico SIZE [SIZE ...]
 
 #include <QBuffer>
@@ -36,9 +38,9 @@ std::optional<int> parseSize(const QString &text)
     return size;
 }
 
-QByteArray renderPng(QSvgRenderer &renderer, int size)
+QByteArray renderPng(QSvgRenderer &renderer, QSize size)
 {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     // 96 dpi, written into the PNG; fixed so the output never depends on
     // where the tool runs.
@@ -48,13 +50,13 @@ QByteArray renderPng(QSvgRenderer &renderer, int size)
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        renderer.render(&painter, QRectF(0, 0, size, size));
+        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
     }
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     if (!image.convertToFormat(QImage::Format_ARGB32).save(&buffer, "PNG"))
-        fail(QStringLiteral("cannot encode a %1 pixel PNG").arg(size));
+        fail(QStringLiteral("cannot encode a %1x%2 pixel PNG").arg(size.width()).arg(size.height()));
     return png;
 }
 
@@ -138,7 +140,7 @@ int main(int argc, char **argv)
             if (!size || *size > 256)
                 fail(QStringLiteral("bad icon size %1").arg(arg));
             sizes.append(*size);
-            pngs.append(renderPng(renderer, *size));
+            pngs.append(renderPng(renderer, QSize(*size, *size)));
         }
         writeFile(out, makeIco(sizes, pngs));
         return 0;
@@ -146,10 +148,15 @@ int main(int argc, char **argv)
 
     for (const QString &arg : args) {
         const qsizetype eq = arg.indexOf(QLatin1Char('='));
-        const std::optional<int> size = eq > 0 ? parseSize(arg.left(eq)) : std::nullopt;
+        const bool percent = eq > 0 && arg.at(eq - 1) == QLatin1Char('%');
+        const std::optional<int> size = eq > 0 ? parseSize(arg.left(percent ? eq - 1 : eq)) : std::nullopt;
         if (!size || eq + 1 == arg.size())
             fail(QStringLiteral("bad argument %1").arg(arg));
-        writeFile(arg.mid(eq + 1), renderPng(renderer, *size));
+        // Rounded as the program rounds its logical size times the screen's
+        // scale, so the PNG it picks is never scaled again.
+        const QSize pixels = percent ? (QSizeF(renderer.defaultSize()) * (*size / 100.0)).toSize()
+                                     : QSize(*size, *size);
+        writeFile(arg.mid(eq + 1), renderPng(renderer, pixels));
     }
     return 0;
 }

@@ -50,7 +50,7 @@ void TestApplication::titleVersionAndIconAreSetUp()
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral(RUKATTO_APP_ID));
     const QIcon icon = QApplication::windowIcon();
     QVERIFY(!icon.isNull());
-    QCOMPARE(icon.availableSizes().size(), 5);
+    QCOMPARE(icon.availableSizes().size(), 7);
 }
 
 int main(int argc, char **argv)

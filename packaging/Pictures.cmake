@@ -1,0 +1,80 @@
+# The crossing picture and the window icon, compiled into the program. Drawn
+# in SVG (assets/); the program gets them either as the SVGs, drawn by QtSvg
+# as it starts, or as PNGs rendered here at build time, one for each screen
+# scale Windows offers, so it needs no QtSvg. Included from the top
+# CMakeLists.txt before the layers.
+#
+# rukatto_render_icon, a small host tool, renders the PNGs and packaging/rukatto.ico.
+# A cross build cannot run a tool of its own, so it is given one built for the
+# host: -DRUKATTO_RENDER_TOOL=<path> (scripts/windows does this).
+
+if(CMAKE_CROSSCOMPILING)
+    set(_rukatto_png_default ON)
+else()
+    set(_rukatto_png_default OFF)
+endif()
+option(RUKATTO_PNG_PICTURES "Compile in the pictures as PNGs rendered at build time, not as SVGs (no QtSvg)"
+       ${_rukatto_png_default})
+
+# Scales of the picture, in percent; the icon's sizes, in pixels: a 16 pixel
+# and a 32 pixel icon at 100, 125, 150 and 200 %.
+set(RUKATTO_PICTURE_SCALES 100 125 150 200 250 300)
+set(RUKATTO_ICON_PIXMAP_SIZES 16 20 24 32 40 48 64)
+
+# QtSvg: for the program when it draws the SVGs, else for the render tool
+# alone, which a cross build does not build.
+if(NOT RUKATTO_PNG_PICTURES OR NOT CMAKE_CROSSCOMPILING)
+    find_package(Qt6 REQUIRED COMPONENTS Svg)
+endif()
+
+if(NOT CMAKE_CROSSCOMPILING)
+    add_executable(rukatto_render_icon ${CMAKE_CURRENT_LIST_DIR}/render_icon.cpp)
+    target_link_libraries(rukatto_render_icon PRIVATE Qt6::Gui Qt6::Svg)
+    set(RUKATTO_RENDER_TOOL $<TARGET_FILE:rukatto_render_icon>)
+    set(_rukatto_render_depends rukatto_render_icon)
+elseif(RUKATTO_PNG_PICTURES)
+    set(RUKATTO_RENDER_TOOL "" CACHE FILEPATH "rukatto_render_icon built for the build machine")
+    if(NOT EXISTS "${RUKATTO_RENDER_TOOL}")
+        message(FATAL_ERROR "A cross build renders its pictures with a host tool: "
+                            "-DRUKATTO_RENDER_TOOL=<path of rukatto_render_icon built for the host>")
+    endif()
+    set(_rukatto_render_depends ${RUKATTO_RENDER_TOOL})
+endif()
+
+# rukatto_add_pictures(<target>): compiles the pictures into <target> as the
+# resources :/crossing.svg and :/icon.svg, or, with RUKATTO_PNG_PICTURES,
+# :/crossing/<percent>.png and :/icon/<pixels>.png.
+function(rukatto_add_pictures target)
+    set(assets ${PROJECT_SOURCE_DIR}/assets)
+    if(NOT RUKATTO_PNG_PICTURES)
+        qt_add_resources(${target} assets PREFIX / BASE ${assets}
+                         FILES ${assets}/crossing.svg ${assets}/icon.svg)
+        return()
+    endif()
+
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/pictures)
+    file(MAKE_DIRECTORY ${out}/crossing ${out}/icon)
+    set(crossing_pngs)
+    set(crossing_args)
+    foreach(scale IN LISTS RUKATTO_PICTURE_SCALES)
+        list(APPEND crossing_pngs ${out}/crossing/${scale}.png)
+        list(APPEND crossing_args ${scale}%=${out}/crossing/${scale}.png)
+    endforeach()
+    set(icon_pngs)
+    set(icon_args)
+    foreach(size IN LISTS RUKATTO_ICON_PIXMAP_SIZES)
+        list(APPEND icon_pngs ${out}/icon/${size}.png)
+        list(APPEND icon_args ${size}=${out}/icon/${size}.png)
+    endforeach()
+    add_custom_command(OUTPUT ${crossing_pngs}
+        COMMAND ${RUKATTO_RENDER_TOOL} ${assets}/crossing.svg ${crossing_args}
+        DEPENDS ${_rukatto_render_depends} ${assets}/crossing.svg
+        COMMENT "Rendering the crossing picture's PNGs"
+        VERBATIM)
+    add_custom_command(OUTPUT ${icon_pngs}
+        COMMAND ${RUKATTO_RENDER_TOOL} ${assets}/icon.svg ${icon_args}
+        DEPENDS ${_rukatto_render_depends} ${assets}/icon.svg
+        COMMENT "Rendering the window icon's PNGs"
+        VERBATIM)
+    qt_add_resources(${target} pictures PREFIX / BASE ${out} FILES ${crossing_pngs} ${icon_pngs})
+endfunction()
