@@ -351,7 +351,10 @@ QString walkerSignalName(const TForm1 &form)
     return QStringLiteral("ひと の しんごう ") + lit.join(QLatin1Char(' '));
 }
 
-ChangeScope::ChangeScope(TForm1 &form) : m_form(form), m_outermost(scopeDepth++ == 0 && active())
+// A window not yet shown is not in any reader's tree: its start-up says
+// nothing.
+ChangeScope::ChangeScope(TForm1 &form)
+    : m_form(form), m_outermost(scopeDepth++ == 0 && active() && form.isVisible())
 {
     if (m_outermost)
         m_before = look(form);

@@ -1,0 +1,257 @@
+// What a screen reader finds in the window and hears as the signal runs: the
+// tree of roles, names, states and values, and the events sent at each step.
+#include "WindowFixture.h"
+
+#include "Accessibility.h"
+#include "Button.h"
+#include "CheckBox.h"
+#include "Label.h"
+#include "TrackBar.h"
+
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+
+namespace {
+
+QString eventName(QAccessible::Event type)
+{
+    switch (type) {
+    case QAccessible::NameChanged:
+        return QStringLiteral("name");
+    case QAccessible::DescriptionChanged:
+        return QStringLiteral("description");
+    case QAccessible::ObjectShow:
+        return QStringLiteral("show");
+    case QAccessible::ObjectHide:
+        return QStringLiteral("hide");
+    default:
+        return QString::number(int(type), 16);
+    }
+}
+
+// The readable children of the window: "role name" each.
+QStringList readableChildren(QAccessibleInterface *window)
+{
+    QStringList list;
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface *child = window->child(i);
+        list << QString::number(int(child->role()), 16) + QLatin1Char(' ') + child->text(QAccessible::Name);
+    }
+    return list;
+}
+
+QString role(QAccessible::Role role)
+{
+    return QString::number(int(role), 16);
+}
+
+} // namespace
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void windowTree();
+    void slidersSayTheirCaptionsAndValues();
+    void eachPhaseIsToldOnce_data();
+    void eachPhaseIsToldOnce();
+    void blinkingIsAStateNotAChatter();
+    void hiddenMarksSayNothing();
+    void sliderValueTextIsToldWhenItsLabelChanges();
+    void eventsStopWithTheWindow();
+
+private:
+    QAccessibleInterface *window() const { return QAccessible::queryAccessibleInterface(f->form.get()); }
+
+    std::unique_ptr<WindowFixture> f;
+    QStringList m_events;
+};
+
+void TestAccessibility::init()
+{
+    f = std::make_unique<WindowFixture>();
+    m_events.clear();
+    Accessibility::setListener([this](QAccessibleEvent *event) {
+        m_events << event->object()->objectName() + QLatin1Char(' ') + eventName(event->type());
+    });
+}
+
+void TestAccessibility::cleanup()
+{
+    f.reset();
+    Accessibility::setListener({});
+}
+
+void TestAccessibility::windowTree()
+{
+    f->start();
+    QAccessibleInterface *w = window();
+    QVERIFY(w);
+    QCOMPARE(w->role(), QAccessible::Window);
+    QCOMPARE(w->text(QAccessible::Name), WindowCaption);
+    const QString label = role(QAccessible::StaticText) + QLatin1Char(' ');
+    const QString button = role(QAccessible::Button) + QLatin1Char(' ');
+    // The picture, the covers, the bevels and the hiding rectangle are not
+    // there; everything a person can read or use is, in reading order.
+    QCOMPARE(readableChildren(w), (QStringList{
+                              label + QStringLiteral("じどう"),
+                              label + QStringLiteral("くるま の しんごう あお"),
+                              label + QStringLiteral("ひと の しんごう あか"),
+                              label + QStringLiteral("ひと ×"),
+                              label + QStringLiteral("くるま ○"),
+                              button + QStringLiteral("つぎ　の　どうさ"),
+                              button + QStringLiteral("じどう⇔しゅどう "),
+                              button + QStringLiteral("おしまい"),
+                              button + QStringLiteral("せってい"),
+                              label + QStringLiteral("せってい"),
+                              role(QAccessible::Grouping) + QStringLiteral(" きりかえじかん"),
+                              role(QAccessible::CheckBox) + QStringLiteral(" ひと　と　くるま　を　かくす"),
+                              button + QStringLiteral("ほぞん"),
+                              button + QStringLiteral("ほぞんしない"),
+                              button + QStringLiteral("きていち"),
+                          }));
+    // Every child knows its place, and the way back up.
+    for (int i = 0; i < w->childCount(); ++i) {
+        QAccessibleInterface *child = w->child(i);
+        QCOMPARE(w->indexOfChild(child), i);
+        QCOMPARE(child->parent(), w);
+    }
+    // The car signal stands where its lamps are.
+    QAccessibleInterface *car = w->child(1);
+    const QPoint yellowLamp = f->form->CYOff->mapToGlobal(f->form->CYOff->rect().center());
+    QVERIFY(car->rect().contains(yellowLamp));
+    QCOMPARE(w->childAt(yellowLamp.x(), yellowLamp.y()), car);
+}
+
+void TestAccessibility::slidersSayTheirCaptionsAndValues()
+{
+    TForm1 &form = f->start();
+    struct Row
+    {
+        TrackBar *slider;
+        QString name, value;
+        double seconds;
+    } rows[] = {
+        {form.TrackBarN, QStringLiteral("つぎのどうさまで"), QStringLiteral("10 秒"), 10},
+        {form.TrackBarS, QStringLiteral("「あか」が　かさなる　じかん"), QStringLiteral("3.0秒"), 3},
+        {form.TrackBarT, QStringLiteral("ほこうしゃ　てんめつ　の　はやさ"), QStringLiteral("0.5秒"), 0.5},
+    };
+    for (const Row &row : rows) {
+        QAccessibleInterface *slider = QAccessible::queryAccessibleInterface(row.slider);
+        QCOMPARE(slider->role(), QAccessible::Slider);
+        QCOMPARE(slider->text(QAccessible::Name), row.name);
+        QCOMPARE(slider->text(QAccessible::Value), row.value);
+        QCOMPARE(slider->text(QAccessible::Description), row.value);
+        QAccessibleValueInterface *value = slider->valueInterface();
+        QVERIFY(value);
+        QCOMPARE(value->currentValue().toDouble(), row.seconds);
+    }
+    // A value set by an assistive tool is a user's action: it goes into the
+    // setting, and its label follows.
+    QAccessible::queryAccessibleInterface(form.TrackBarS)->valueInterface()->setCurrentValue(5.0);
+    QCOMPARE(Signal.SequenceS, 5000);
+    QCOMPARE(form.LabelS->text(), QStringLiteral("5.0"));
+}
+
+void TestAccessibility::eachPhaseIsToldOnce_data()
+{
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QStringList>("events");
+    const QString car = QStringLiteral("くるま の しんごう ");
+    const QString walker = QStringLiteral("ひと の しんごう ");
+    const QStringList carChanged{QStringLiteral("CarSignal name"), QStringLiteral("LabelCar name")};
+    const QStringList walkerChanged{QStringLiteral("WalkerSignal name"), QStringLiteral("LabelMan name")};
+    QTest::newRow("car yellow") << 1 << QStringList{car + "きいろ", walker + "あか", "ひと ×", "くるま △"} << carChanged;
+    QTest::newRow("all red") << 2 << QStringList{car + "あか", walker + "あか", "ひと ×", "くるま ×"} << carChanged;
+    QTest::newRow("walker blue") << 3 << QStringList{car + "あか", walker + "あお", "ひと ○", "くるま ×"} << walkerChanged;
+    QTest::newRow("walker blinking")
+        << 4 << QStringList{car + "あか", walker + "あお てんめつ", "ひと △", "くるま ×"} << walkerChanged;
+    QTest::newRow("all red again") << 5 << QStringList{car + "あか", walker + "あか", "ひと ×", "くるま ×"} << walkerChanged;
+    QTest::newRow("car blue") << 6 << QStringList{car + "あお", walker + "あか", "ひと ×", "くるま ○"} << carChanged;
+}
+
+void TestAccessibility::eachPhaseIsToldOnce()
+{
+    QFETCH(int, presses);
+    QFETCH(QStringList, said);
+    QFETCH(QStringList, events);
+    TForm1 &form = f->start();
+    // Manual: the placard's own label tells the change, nothing else does.
+    QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    QCOMPARE(m_events, QStringList());
+    for (int i = 1; i < presses; ++i)
+        QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    m_events.clear();
+    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    QCOMPARE(m_events, events);
+    QStringList names;
+    for (int i = 1; i <= 4; ++i)
+        names << window()->child(i)->text(QAccessible::Name);
+    QCOMPARE(names, said);
+}
+
+void TestAccessibility::blinkingIsAStateNotAChatter()
+{
+    f->start();
+    while (Signal.Phase != 5)
+        QVERIFY(f->clock->advanceToNextTick(60000));
+    QCOMPARE(Accessibility::walkerSignalName(*f->form), QStringLiteral("ひと の しんごう あお てんめつ"));
+    // Twenty blink ticks, and not a word until the all-red phase.
+    m_events.clear();
+    f->clock->advance(9999);
+    QCOMPARE(m_events, QStringList());
+    f->clock->advance(1);
+    QCOMPARE(m_events, (QStringList{QStringLiteral("WalkerSignal name"), QStringLiteral("LabelMan name")}));
+    QCOMPARE(Accessibility::walkerSignalName(*f->form), QStringLiteral("ひと の しんごう あか"));
+}
+
+void TestAccessibility::hiddenMarksSayNothing()
+{
+    TForm1 &form = f->start();
+    QAccessibleInterface *man = QAccessible::queryAccessibleInterface(form.LabelMan);
+    QTest::mouseClick(form.ButtonSet, Qt::LeftButton);
+    QTest::mouseClick(form.CheckBox1, Qt::LeftButton);
+    QCOMPARE(m_events, (QStringList{QStringLiteral("LabelMan hide"), QStringLiteral("LabelCar hide")}));
+    QVERIFY(man->state().invisible);
+    QCOMPARE(man->text(QAccessible::Name), QString());
+    // Hidden marks change unheard.
+    m_events.clear();
+    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    QCOMPARE(m_events, QStringList{QStringLiteral("CarSignal name")});
+    m_events.clear();
+    QTest::mouseClick(form.CheckBox1, Qt::LeftButton);
+    QCOMPARE(m_events, (QStringList{QStringLiteral("LabelMan show"), QStringLiteral("LabelCar show")}));
+    QVERIFY(!man->state().invisible);
+    QCOMPARE(man->text(QAccessible::Name), QStringLiteral("ひと ×"));
+}
+
+void TestAccessibility::sliderValueTextIsToldWhenItsLabelChanges()
+{
+    TForm1 &form = f->start();
+    form.TrackBarN->setFocus();
+    // 10001 ms still reads "10 秒".
+    QTest::keyClick(form.TrackBarN, Qt::Key_Right);
+    QCOMPARE(m_events, QStringList());
+    QTest::keyClick(form.TrackBarN, Qt::Key_End);
+    QCOMPARE(m_events, QStringList{QStringLiteral("TrackBarN description")});
+    QCOMPARE(QAccessible::queryAccessibleInterface(form.TrackBarN)->text(QAccessible::Value), QStringLiteral("60 秒"));
+}
+
+void TestAccessibility::eventsStopWithTheWindow()
+{
+    f->start();
+    f->clock->advance(10000);
+    QCOMPARE(m_events.size(), 2);
+    f->form.reset();
+    m_events.clear();
+    f->clock->advance(100000);
+    QCOMPARE(m_events, QStringList());
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
