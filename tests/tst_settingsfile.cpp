@@ -77,6 +77,17 @@ QString refusal(const QString &path)
     return QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(path));
 }
 
+// Saves some settings and gives the refusal's text; "saved" when none came.
+QString refusalOfSave(const QString &path)
+{
+    try {
+        SettingsFile::save(makeState(8000, 2000, 250, 2), path);
+    } catch (const Error &error) {
+        return error.text();
+    }
+    return QStringLiteral("saved");
+}
+
 #ifdef Q_OS_UNIX
 // Saves with the file size limited to limit bytes, as on a disk that fills
 // up; the error's text, empty when the save went through.
@@ -791,12 +802,7 @@ void TestSettingsFile::refusedSave()
     }
 
     const QStringList entriesBefore = entries(dir.path());
-    try {
-        SettingsFile::save(makeState(8000, 2000, 250, 2), path);
-        QFAIL("The save was not refused.");
-    } catch (const Error &error) {
-        QCOMPARE(error.text(), refusal(path));
-    }
+    QCOMPARE(refusalOfSave(path), refusal(path));
 
     QCOMPARE(entries(dir.path()), entriesBefore);
     if (setup == QLatin1String("path is folder"))
@@ -943,12 +949,7 @@ void TestSettingsFile::refusedSaveIntoLockedFolder()
     }
     const QStringList entriesBefore = entries(dir.path());
 
-    try {
-        SettingsFile::save(makeState(8000, 2000, 250, 2), path);
-        QFAIL("The save was not refused.");
-    } catch (const Error &error) {
-        QCOMPARE(error.text(), refusal(path));
-    }
+    QCOMPARE(refusalOfSave(path), refusal(path));
 
     QCOMPARE(entries(dir.path()), entriesBefore);
     if (fileExists)

@@ -322,18 +322,24 @@ void setListener(Listener listener)
     listenerStorage() = std::move(listener);
 }
 
-QString carSignalName(const TForm1 &form)
+namespace {
+// "<whose> の しんごう" and the words of the lamps that are lit.
+QString signalName(const char *whose, std::initializer_list<std::pair<const Shape *, const char *>> lamps)
 {
     QStringList lit;
-    if (form.CBOff->isHidden())
-        lit << QStringLiteral("あお");
-    if (form.CYOff->isHidden())
-        lit << QStringLiteral("きいろ");
-    if (form.CROff->isHidden())
-        lit << QStringLiteral("あか");
+    for (const auto &[cover, word] : lamps) {
+        if (cover->isHidden())
+            lit << QString::fromUtf8(word);
+    }
     if (lit.isEmpty())
         lit << QStringLiteral("きえている");
-    return QStringLiteral("くるま の しんごう ") + lit.join(QLatin1Char(' '));
+    return QString::fromUtf8(whose) + QStringLiteral(" の しんごう ") + lit.join(QLatin1Char(' '));
+}
+} // namespace
+
+QString carSignalName(const TForm1 &form)
+{
+    return signalName("くるま", {{form.CBOff, "あお"}, {form.CYOff, "きいろ"}, {form.CROff, "あか"}});
 }
 
 QString walkerSignalName(const TForm1 &form)
@@ -341,14 +347,7 @@ QString walkerSignalName(const TForm1 &form)
     // The blink is a state of the phase, not a change at every tick.
     if (form.Timer2.isCounting())
         return QStringLiteral("ひと の しんごう あお てんめつ");
-    QStringList lit;
-    if (form.WROff->isHidden())
-        lit << QStringLiteral("あか");
-    if (form.WBOff->isHidden())
-        lit << QStringLiteral("あお");
-    if (lit.isEmpty())
-        lit << QStringLiteral("きえている");
-    return QStringLiteral("ひと の しんごう ") + lit.join(QLatin1Char(' '));
+    return signalName("ひと", {{form.WROff, "あか"}, {form.WBOff, "あお"}});
 }
 
 // A window not yet shown is not in any reader's tree: its start-up says
