@@ -109,6 +109,8 @@ private:
 // phases 0, 3 and 5), and nothing else.
 class Floor : public QObject
 {
+    Q_OBJECT
+
 public:
     Floor(const Durations &d, BlockWatch &watch, QEventLoop &loop) : m_d(d), m_watch(watch), m_loop(loop) {}
 
@@ -296,3 +298,5 @@ int main(int argc, char **argv)
                   "≤ 1.2 × floor + 1 ms = " + bench::ms(1.2 * floorDrift + 1, 1), drift <= 1.2 * floorDrift + 1);
     return 0;
 }
+
+#include "phasetiming.moc"

@@ -35,6 +35,8 @@ qint64 area(const QRegion &region)
 // same pixels counted once per widget that painted them).
 class PaintCounter : public QObject
 {
+    Q_OBJECT
+
 public:
     explicit PaintCounter(QWidget *window) : m_window(window)
     {
@@ -191,3 +193,5 @@ int main(int argc, char **argv)
                   phase.within);
     return 0;
 }
+
+#include "repaint.moc"
