@@ -58,9 +58,8 @@ void StartWalkerBlink()
     Form1->Timer2.setInterval(Signal.Tenmetsu);
     Form1->Timer2.setEnabled(true);
     Form1->WROff->show();
-    // Already on, so this changes nothing; kept in the order the routine has
-    // always had, which matters when the first one was refused: the timer
-    // counts as on, and this one does not try again.
+    // Enabled a second time, as this routine always was; already on, it
+    // changes nothing (a refused first one has ended the routine).
     Form1->Timer2.setEnabled(true);
     // The walk lamp stays as ShowWalkerBlue left it, lit; the blink flips it.
     setMark(Form1->LabelMan, QStringLiteral("△"), MarkOlive);
