@@ -8,6 +8,11 @@
 # A cross build cannot run a tool of its own, so it is given one built for the
 # host: -DRUKATTO_RENDER_TOOL=<path> (scripts/windows does this).
 
+# Native builds keep the SVGs: measured on Linux, the PNGs saved no start-up
+# (78 M against 79 M instructions over the same run, the PNGs' decoding
+# costing what QtSvg's parsing and drawing did; first frames within the
+# noise) and they draw less sharply at scales between the rendered ones.
+# Cross builds for Windows have no QtSvg, so they take the PNGs.
 if(CMAKE_CROSSCOMPILING)
     set(_rukatto_png_default ON)
 else()
