@@ -81,11 +81,23 @@ def press(button):
     button.queryAction().doAction(0)
 
 
+def start(path):
+    """Starts the program; once more if the X server was not ready for it."""
+    for attempt in range(3):
+        program = subprocess.Popen([path])
+        try:
+            program.wait(2)
+        except subprocess.TimeoutExpired:
+            return program
+        print(f"the program ended at once ({program.returncode}); starting it again", file=sys.stderr)
+        time.sleep(1)
+    sys.exit("the program does not start")
+
+
 def main():
-    program = subprocess.Popen([sys.argv[1]])
+    program = start(sys.argv[1])
     try:
         app = find_application("rukatto")
-        frames = [c for c in app if c.getRole() == pyatspi.ROLE_FRAME]
         if not pump_until(lambda: len([c for c in app if c.getRole() == pyatspi.ROLE_FRAME]) == 1):
             sys.exit("the window is not a frame: " + ", ".join(c.getRoleName() for c in app))
         frame = [c for c in app if c.getRole() == pyatspi.ROLE_FRAME][0]

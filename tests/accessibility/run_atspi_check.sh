@@ -8,12 +8,33 @@ program=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+xvfb=
+cleanup() {
+    [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
 cp "$program" "$work/rukatto"
 mkdir -m 700 "$work/runtime"
 
+# Xvfb takes the first display it can hold and writes its number; others
+# may be starting X servers on this machine at the same time.
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+display=
+for _ in $(seq 300); do
+    display=$(tr -d '[:space:]' <"$work/display")
+    [ -n "$display" ] && [ -S "/tmp/.X11-unix/X$display" ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
+done
+if [ -z "$display" ] || ! kill -0 "$xvfb" 2>/dev/null; then
+    echo "Xvfb did not start:"
+    cat "$work/xvfb.log"
+    exit 1
+fi
+
 cd "$work"
-unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS DISPLAY
-XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
-    xvfb-run --auto-servernum --server-args="-screen 0 640x480x24 -nolisten tcp" \
+unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
+DISPLAY=":$display" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
     dbus-run-session -- /usr/bin/python3 "$here/atspi_check.py" "$work/rukatto" </dev/null
