@@ -16,16 +16,17 @@ namespace SettingsFile {
 
 namespace {
 
-const QByteArray SectionName = QByteArrayLiteral("Form");
-const QByteArray Utf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
+// Views of literals: constants with nothing to construct at start-up.
+constexpr QByteArrayView SectionName("Form");
+constexpr QByteArrayView Utf8Bom("\xEF\xBB\xBF");
 
 // The four keys in the order they are read, written and added to a file.
 enum Key { KeySequenceN, KeySequenceS, KeyTenmetsu, KeyHideMC, KeyCount };
-const std::array<QByteArray, KeyCount> KeyNames = {
-    QByteArrayLiteral("SequenceN"),
-    QByteArrayLiteral("SequenceS"),
-    QByteArrayLiteral("Tenmetsu"),
-    QByteArrayLiteral("HideMC"),
+constexpr std::array<QByteArrayView, KeyCount> KeyNames = {
+    QByteArrayView("SequenceN"),
+    QByteArrayView("SequenceS"),
+    QByteArrayView("Tenmetsu"),
+    QByteArrayView("HideMC"),
 };
 
 // Longest value text the conversion looks at; the rest is cut off.
@@ -219,7 +220,7 @@ QByteArray updatedContent(const QByteArray &data, const std::array<QByteArray, K
     QByteArray added;
     for (int k = 0; k < KeyCount; ++k) {
         if (layout.keyLine[k] < 0)
-            added += KeyNames[k] + '=' + values[k] + eol;
+            added += KeyNames[k].toByteArray() + '=' + values[k] + eol;
     }
 
     QByteArray out;
@@ -250,7 +251,7 @@ QByteArray updatedContent(const QByteArray &data, const std::array<QByteArray, K
     if (layout.sectionLine < 0) {
         if (data.size() > layout.bomLength && !data.endsWith('\n'))
             out += eol;
-        out += '[' + SectionName + ']' + eol + added;
+        out += '[' + SectionName.toByteArray() + ']' + eol + added;
     }
     return out;
 }
