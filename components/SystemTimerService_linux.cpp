@@ -21,8 +21,9 @@ public:
 
     ~TimerfdService() override
     {
-        for (const int handle : m_countdowns.keys())
-            stopTimer(handle);
+        // One at a time from the front: each stop removes its countdown.
+        while (!m_countdowns.isEmpty())
+            stopTimer(m_countdowns.cbegin().key());
     }
 
     int startTimer(int intervalMs, Tick tick) override
@@ -47,11 +48,9 @@ public:
 
     void stopTimer(int handle) override
     {
-        const auto it = m_countdowns.find(handle);
-        if (it == m_countdowns.end())
+        if (!m_countdowns.contains(handle))
             return;
-        Countdown countdown = std::move(*it);
-        m_countdowns.erase(it);
+        Countdown countdown = m_countdowns.take(handle);
         countdown.notifier->setEnabled(false);
         // A notifier that is delivering a tick of this countdown further up
         // the stack goes once that returns.

@@ -12,17 +12,22 @@ namespace {
 // while its last one is still on the stack (as it is while a tick's error box
 // is open), so each tick moves its countdown to a new Qt timer, due at the
 // countdown's next deadline, before it runs.
-class QtTimerService final : public QObject, public TimerService
+//
+// No parent to take: the one service is a function-local static that lives as
+// long as the process.
+class QtTimerService final : public QObject, public TimerService // clazy:exclude=ctor-missing-parent-argument
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(QtTimerService)
 
 public:
     QtTimerService() { m_clock.start(); }
 
     ~QtTimerService() override
     {
-        for (const int handle : m_countdowns.keys())
-            stopTimer(handle);
+        // One at a time from the front: each stop removes its countdown.
+        while (!m_countdowns.isEmpty())
+            stopTimer(m_countdowns.cbegin().key());
     }
 
     int startTimer(int intervalMs, Tick tick) override
@@ -38,8 +43,8 @@ public:
 
     void stopTimer(int handle) override
     {
-        const auto it = m_countdowns.find(handle);
-        if (it == m_countdowns.end())
+        const auto it = m_countdowns.constFind(handle);
+        if (it == m_countdowns.cend())
             return;
         QObject::killTimer(it->timerId);
         m_handles.remove(it->timerId);
