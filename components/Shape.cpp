@@ -34,7 +34,9 @@ void Shape::paintEvent(QPaintEvent *)
     case Kind::RoundRect: {
         painter.setRenderHint(QPainter::Antialiasing);
         // Corners rounded by an ellipse a quarter of the smaller side across.
-        const qreal corner = qMin(width(), height()) / 4 / 2.0;
+        // The ellipse's width is a whole number of pixels.
+        const int ellipse = qMin(width(), height()) / 4;
+        const qreal corner = ellipse / 2.0;
         painter.drawRoundedRect(QRectF(0.5, 0.5, width() - 1, height() - 1), corner, corner);
         break;
     }
