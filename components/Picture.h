@@ -17,6 +17,7 @@ class QSvgRenderer;
 class Picture : public QWidget
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Picture)
 
 public:
     Picture(const QString &objectName, const QString &svgPath, QWidget *parent);

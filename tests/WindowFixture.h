@@ -36,6 +36,9 @@ public:
         removeSettingsFile();
         Signal = SignalState{};
     }
+    // The presenters hold this very object.
+    WindowFixture(const WindowFixture &) = delete;
+    WindowFixture &operator=(const WindowFixture &) = delete;
 
     ~WindowFixture()
     {

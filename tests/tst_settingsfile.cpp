@@ -183,6 +183,10 @@ public:
         }
     }
 
+    // A copy would unlock what the original still holds locked.
+    LockedFolder(const LockedFolder &) = delete;
+    LockedFolder &operator=(const LockedFolder &) = delete;
+
     ~LockedFolder()
     {
         for (auto it = m_locked.crbegin(); it != m_locked.crend(); ++it)
@@ -200,7 +204,7 @@ public:
 #ifndef Q_OS_UNIX
         return QStringLiteral("Folder locks are made with POSIX rights or the immutable flag.");
 #else
-        const QString reason = lock(path(), true);
+        QString reason = lock(path(), true);
         if (!reason.isEmpty())
             return reason;
         QFile probe(filePath(QStringLiteral("probe")));
@@ -219,7 +223,7 @@ public:
 #ifndef Q_OS_UNIX
         return QStringLiteral("File locks are made with POSIX rights or the immutable flag.");
 #else
-        const QString reason = lock(filePath(name), false);
+        QString reason = lock(filePath(name), false);
         if (!reason.isEmpty())
             return reason;
         QFile probe(filePath(name));

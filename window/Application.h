@@ -7,7 +7,7 @@
 // only the program's name: its own options (-reverse, -style, -stylesheet,
 // -qwindowtitle and the like) would otherwise change the window. Environment
 // variables such as QT_QPA_PLATFORM and QT_SCALE_FACTOR still act.
-class Application
+class Application // NOLINT(cppcoreguidelines-special-member-functions): its members clean up, no destructor needed
 {
 public:
     // argv[0] names the program; the other arguments are ignored.

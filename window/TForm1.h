@@ -18,6 +18,7 @@ class TrackBar;
 class TForm1 : public QWidget, public SignalView
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TForm1)
 
 public:
     // Outer widths the program switches between; a window frame of up to 4
