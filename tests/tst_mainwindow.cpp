@@ -448,8 +448,8 @@ void TestMainWindow::realQuestionBoxTexts()
         QMessageBox::Icon icon = QMessageBox::NoIcon;
     };
     Seen seen;
-    auto answerWith = [&seen](Qt::Key key) {
-        QTimer::singleShot(0, [&seen, key] {
+    auto answerWith = [&seen, &w](Qt::Key key) {
+        QTimer::singleShot(0, &w, [&seen, key] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box)
                 return;
