@@ -32,5 +32,5 @@ int main(int argc, char **argv)
         blink.start(args.at(at + 1).toInt());
 
     window.show();
-    return app.exec();
+    return QApplication::exec();
 }

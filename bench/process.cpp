@@ -35,8 +35,6 @@
 #include <unistd.h>
 #include <vector>
 
-extern char **environ;
-
 namespace {
 
 using bench::fixed;
@@ -58,7 +56,9 @@ std::string findInPath(const std::string &name)
     std::stringstream dirs(path ? path : "/usr/bin:/bin");
     std::string dir;
     while (std::getline(dirs, dir, ':')) {
-        const std::string candidate = dir + "/" + name;
+        std::string candidate = dir;
+        candidate += '/';
+        candidate += name;
         if (access(candidate.c_str(), X_OK) == 0)
             return candidate;
     }
@@ -73,12 +73,12 @@ pid_t spawn(const std::vector<std::string> &args, const std::map<std::string, st
     for (char **e = environ; *e; ++e) {
         const std::string entry = *e;
         const std::string key = entry.substr(0, entry.find('='));
-        if (!env.count(key))
+        if (!env.contains(key))
             envText.push_back(entry);
     }
     for (const auto &[key, value] : env) {
         if (!value.empty())
-            envText.push_back(key + "=" + value);
+            envText.push_back(std::string(key).append(1, '=').append(value));
     }
     std::vector<char *> argvp, envp;
     for (const auto &a : args)
@@ -122,6 +122,11 @@ void stop(pid_t pid)
 class Xvfb
 {
 public:
+    Xvfb() = default;
+    // A copy would stop the server a second time.
+    Xvfb(const Xvfb &) = delete;
+    Xvfb &operator=(const Xvfb &) = delete;
+
     bool start()
     {
         const std::string path = findInPath("Xvfb");
@@ -135,7 +140,7 @@ public:
                       {});
         close(fds[1]);
         std::string number;
-        char c;
+        char c = 0;
         pollfd p{fds[0], POLLIN, 0};
         while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
             number += c;
@@ -162,6 +167,11 @@ private:
 class Observer
 {
 public:
+    Observer() = default;
+    // A copy would close the connection a second time.
+    Observer(const Observer &) = delete;
+    Observer &operator=(const Observer &) = delete;
+
     bool connect(const std::string &display)
     {
         m_conn = xcb_connect(display.c_str(), nullptr);
@@ -237,7 +247,7 @@ private:
         const uint8_t type = event->response_type & 0x7f;
         if (type == XCB_CREATE_NOTIFY) {
             const auto *e = reinterpret_cast<xcb_create_notify_event_t *>(event);
-            if (e->parent != m_root || m_windows.count(e->window))
+            if (e->parent != m_root || m_windows.contains(e->window))
                 return;
             Window w;
             w.damage = xcb_generate_id(m_conn);
@@ -289,8 +299,8 @@ std::map<int, ThreadCounts> threadCounts(pid_t pid)
         const std::string task = dir + "/" + entry->d_name;
         const auto s = bench::procStatus(task + "/status");
         ThreadCounts c;
-        c.voluntary = s.count("voluntary_ctxt_switches") ? s.at("voluntary_ctxt_switches") : 0;
-        c.switches = c.voluntary + (s.count("nonvoluntary_ctxt_switches") ? s.at("nonvoluntary_ctxt_switches") : 0);
+        c.voluntary = s.contains("voluntary_ctxt_switches") ? s.at("voluntary_ctxt_switches") : 0;
+        c.switches = c.voluntary + (s.contains("nonvoluntary_ctxt_switches") ? s.at("nonvoluntary_ctxt_switches") : 0);
         std::ifstream sched(task + "/schedstat");
         sched >> c.runNs;
         counts[std::atoi(entry->d_name)] = c;
@@ -513,7 +523,7 @@ int idle(int argc, char **argv)
     long long switches = 0, voluntary = 0, runNs = 0;
     std::printf("%s over %.1f s (from %.1f s after the first frame):\n", what.c_str(), windowMs / 1000, from);
     for (const auto &[tid, a] : after) {
-        const auto b = before.count(tid) ? before.at(tid) : ThreadCounts{};
+        const auto b = before.contains(tid) ? before.at(tid) : ThreadCounts{};
         std::printf("  thread %d: %lld context switches (%lld voluntary), %.2f ms on CPU\n", tid,
                     a.switches - b.switches, a.voluntary - b.voluntary, (a.runNs - b.runNs) / 1e6);
         switches += a.switches - b.switches;
