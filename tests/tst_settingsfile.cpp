@@ -607,8 +607,15 @@ void TestSettingsFile::saveIntoExistingFile_data()
     const QByteArray form = "[Form]\nSequenceN=8000\nSequenceS=2000\nTenmetsu=250\nHideMC=2\n";
     const QByteArray keys = "SequenceN=8000\nSequenceS=2000\nTenmetsu=250\nHideMC=2\n";
 
-    QTest::newRow("empty file") << QByteArray("") << form;
-    QTest::newRow("BOM only") << Bom << (Bom + form);
+    // A file with no line ending yet gets the platform's.
+#ifdef Q_OS_WIN
+    const QByteArray firstForm = QByteArray(form).replace("\n", "\r\n");
+#else
+    const QByteArray firstForm = form;
+#endif
+
+    QTest::newRow("empty file") << QByteArray("") << firstForm;
+    QTest::newRow("BOM only") << Bom << (Bom + firstForm);
     QTest::newRow("section appended after foreign lines")
         << QByteArray("; comment\n[Other]\nKey=Value\n\nunknown line\n")
         << QByteArray("; comment\n[Other]\nKey=Value\n\nunknown line\n") + form;

@@ -11,6 +11,15 @@
 
 #include <QApplication>
 
+namespace {
+// A settings file written anew ends its lines as the platform does.
+#ifdef Q_OS_WIN
+const QByteArray NewFileEol = "\r\n";
+#else
+const QByteArray NewFileEol = "\n";
+#endif
+} // namespace
+
 class TestSettingsPanel : public QObject
 {
     Q_OBJECT
@@ -189,7 +198,8 @@ void TestSettingsPanel::startUpHideBox()
     // A later save writes HideMC back as it stands.
     QTest::mouseClick(w.ButtonSet, Qt::LeftButton);
     QTest::mouseClick(w.ButtonOK, Qt::LeftButton);
-    QVERIFY(WindowFixture::readSettings().contains("HideMC=" + QByteArray::number(hideMC) + '\n'));
+    // (Line endings, kept or the platform's, are tst_settingsfile's matter.)
+    QVERIFY(WindowFixture::readSettings().replace("\r\n", "\n").contains("HideMC=" + QByteArray::number(hideMC) + '\n'));
 }
 
 void TestSettingsPanel::sliderKeysChangeTheSetting_data()
@@ -320,7 +330,7 @@ void TestSettingsPanel::saveWritesTheFourKeysAndCollapses()
     QVERIFY(f->errors.isEmpty());
     QCOMPARE(w.width(), 186);
     QCOMPARE(WindowFixture::readSettings(),
-             QByteArray("[Form]\nSequenceN=20000\nSequenceS=3000\nTenmetsu=250\nHideMC=0\n"));
+             QByteArray("[Form]\nSequenceN=20000\nSequenceS=3000\nTenmetsu=250\nHideMC=0\n").replace("\n", NewFileEol));
 }
 
 void TestSettingsPanel::refusedSaveShowsTheErrorAndStaysOpen()

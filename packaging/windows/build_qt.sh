@@ -35,6 +35,10 @@ options=(
     -no-feature-network -no-feature-sql -no-feature-printsupport
     -no-feature-concurrent -no-feature-xml -no-feature-androiddeployqt
     -no-feature-tabletevent
+    # Qt 6.4 compiles its DirectWrite font database only with Direct2D, yet
+    # the Windows platform plugin links it whenever DirectWrite 3 is on; the
+    # default font engine is GDI's anyway.
+    -no-feature-directwrite3
 )
 cmake_options=(
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
@@ -114,14 +118,14 @@ cp "$toolchain_file" "$dir/toolchain.cmake"
 
 rm -rf "$dir/build" "$prefix"
 mkdir -p "$dir/build"
-(
-    cd "$dir/build"
-    # nice: others build and test on the same cores.
-    nice -n 19 "$src/qtbase/configure" -prefix "$prefix" "${options[@]}" -- -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$dir/toolchain.cmake" "${cmake_options[@]}"
-    nice -n 19 cmake --build . --parallel "$jobs"
-    cmake --install .
-) >>"$log" 2>&1 || { echo "Qt build failed; the end of $log:" >&2; tail -40 "$log" >&2; exit 1; }
+failed() { echo "Qt build failed; the end of $log:" >&2; tail -40 "$log" >&2; exit 1; }
+cd "$dir/build"
+# nice: others build and test on the same cores.
+nice -n 19 "$src/qtbase/configure" -prefix "$prefix" "${options[@]}" -- -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$dir/toolchain.cmake" "${cmake_options[@]}" >>"$log" 2>&1 || failed
+nice -n 19 cmake --build . --parallel "$jobs" >>"$log" 2>&1 || failed
+cmake --install . >>"$log" 2>&1 || failed
+cd - >/dev/null
 
 rm -rf "$dir/build"
 printf '%s\n' "${options[@]}" "${cmake_options[@]}" >"$prefix/.configure-options"
