@@ -1,9 +1,12 @@
-// The error display that every event handler runs under: the full-stop rule
-// and the guard that catches what a handler raises.
+// The error display that every event handler runs under: the full-stop rule,
+// the guard that catches what a handler raises, and the box that shows it.
 #include "Error.h"
 #include "ErrorDisplay.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -31,6 +34,7 @@ private slots:
     void fullStopRule();
     void guardShowsEveryKindOfError_data();
     void guardShowsEveryKindOfError();
+    void realBoxShowsTheMessageUnderTheTitle();
 
 private:
     QList<ShownError> m_shown;
@@ -107,5 +111,38 @@ void TestErrorDisplay::guardShowsEveryKindOfError()
     QVERIFY(m_shown.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestErrorDisplay)
+// The box the program shows when no test stands in for it: what a user sees
+// of every error.
+void TestErrorDisplay::realBoxShowsTheMessageUnderTheTitle()
+{
+    ErrorDisplay::setPresenter({});
+    struct Seen
+    {
+        bool found = false;
+        bool modal = false;
+        QString caption;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+    };
+    Seen seen;
+    QTimer::singleShot(0, this, [&seen] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen = {true, box->isModal(), box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    ErrorDisplay::show(QStringLiteral("タイマーを取得できません"));
+    QVERIFY(seen.found);
+    QVERIFY(seen.modal);
+    QCOMPARE(seen.caption, Title);
+    QCOMPARE(seen.text, QStringLiteral("タイマーを取得できません."));
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(m_shown.isEmpty());
+}
+
+QTEST_MAIN(TestErrorDisplay)
 #include "tst_errordisplay.moc"
