@@ -611,7 +611,7 @@ void TestSettingsFile::saveIntoExistingFile_data()
 #ifdef Q_OS_WIN
     const QByteArray firstForm = QByteArray(form).replace("\n", "\r\n");
 #else
-    const QByteArray firstForm = form;
+    const QByteArray &firstForm = form;
 #endif
 
     QTest::newRow("empty file") << QByteArray("") << firstForm;
