@@ -134,11 +134,11 @@ void TestAccessibility::slidersSayTheirCaptionsAndValues()
     {
         TrackBar *slider;
         QString name, value;
-        double seconds;
+        double seconds, minimum, maximum;
     } rows[] = {
-        {form.TrackBarN, QStringLiteral("つぎのどうさまで"), QStringLiteral("10 秒"), 10},
-        {form.TrackBarS, QStringLiteral("「あか」が　かさなる　じかん"), QStringLiteral("3.0秒"), 3},
-        {form.TrackBarT, QStringLiteral("ほこうしゃ　てんめつ　の　はやさ"), QStringLiteral("0.5秒"), 0.5},
+        {form.TrackBarN, QStringLiteral("つぎのどうさまで"), QStringLiteral("10 秒"), 10, 3, 60},
+        {form.TrackBarS, QStringLiteral("「あか」が　かさなる　じかん"), QStringLiteral("3.0秒"), 3, 1, 10},
+        {form.TrackBarT, QStringLiteral("ほこうしゃ　てんめつ　の　はやさ"), QStringLiteral("0.5秒"), 0.5, 0.1, 1},
     };
     for (const Row &row : rows) {
         QAccessibleInterface *slider = QAccessible::queryAccessibleInterface(row.slider);
@@ -149,6 +149,10 @@ void TestAccessibility::slidersSayTheirCaptionsAndValues()
         QAccessibleValueInterface *value = slider->valueInterface();
         QVERIFY(value);
         QCOMPARE(value->currentValue().toDouble(), row.seconds);
+        QCOMPARE(value->minimumValue().toDouble(), row.minimum);
+        QCOMPARE(value->maximumValue().toDouble(), row.maximum);
+        // A key moves a slider by one millisecond.
+        QCOMPARE(value->minimumStepSize().toDouble(), 0.001);
     }
     // A value set by an assistive tool is a user's action: it goes into the
     // setting, and its label follows.
