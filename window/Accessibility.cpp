@@ -29,6 +29,32 @@ void send(QAccessibleEvent &event)
         QAccessible::updateAccessibility(&event);
 }
 
+// A signal's lamps: each one's cover and the word for its colour.
+using Lamps = QList<std::pair<const Shape *, const char *>>;
+
+Lamps carLamps(const TForm1 &form)
+{
+    return {{form.CBOff, "あお"}, {form.CYOff, "きいろ"}, {form.CROff, "あか"}};
+}
+
+Lamps walkerLamps(const TForm1 &form)
+{
+    return {{form.WROff, "あか"}, {form.WBOff, "あお"}};
+}
+
+// "<whose> の しんごう" and the words of the lamps that are lit.
+QString signalName(const char *whose, const Lamps &lamps)
+{
+    QStringList lit;
+    for (const auto &[cover, word] : lamps) {
+        if (cover->isHidden())
+            lit << QString::fromUtf8(word);
+    }
+    if (lit.isEmpty())
+        lit << QStringLiteral("きえている");
+    return QString::fromUtf8(whose) + QStringLiteral(" の しんごう ") + lit.join(QLatin1Char(' '));
+}
+
 // Stands for one signal in the accessibility tree: the lamps are drawn in the
 // picture and dark under covers, so there is no widget of its own.
 class SignalHead : public QObject
@@ -38,26 +64,19 @@ class SignalHead : public QObject
 public:
     enum class Which { Car, Walker };
 
-    SignalHead(Which which, TForm1 &form) : QObject(&form), m_which(which), m_form(form)
+    SignalHead(Which which, TForm1 &form) : QObject(&form), m_which(which)
     {
         setObjectName(which == Which::Car ? QStringLiteral("CarSignal") : QStringLiteral("WalkerSignal"));
     }
 
     Which which() const { return m_which; }
-    TForm1 &form() const { return m_form; }
+    TForm1 &form() const { return *static_cast<TForm1 *>(parent()); }
 
-    QString name() const { return m_which == Which::Car ? carSignalName(m_form) : walkerSignalName(m_form); }
-
-    QList<Shape *> covers() const
-    {
-        if (m_which == Which::Car)
-            return {m_form.CBOff, m_form.CYOff, m_form.CROff};
-        return {m_form.WROff, m_form.WBOff};
-    }
+    QString name() const { return m_which == Which::Car ? carSignalName(form()) : walkerSignalName(form()); }
+    Lamps lamps() const { return m_which == Which::Car ? carLamps(form()) : walkerLamps(form()); }
 
 private:
     Which m_which;
-    TForm1 &m_form;
 };
 
 SignalHead *signalHead(const TForm1 &form, SignalHead::Which which)
@@ -192,7 +211,7 @@ public:
     QRect rect() const override
     {
         QRect area;
-        for (const Shape *cover : head()->covers())
+        for (const auto &[cover, word] : head()->lamps())
             area |= QRect(cover->mapToGlobal(QPoint(0, 0)), cover->size());
         return area;
     }
@@ -322,24 +341,9 @@ void setListener(Listener listener)
     listenerStorage() = std::move(listener);
 }
 
-namespace {
-// "<whose> の しんごう" and the words of the lamps that are lit.
-QString signalName(const char *whose, std::initializer_list<std::pair<const Shape *, const char *>> lamps)
-{
-    QStringList lit;
-    for (const auto &[cover, word] : lamps) {
-        if (cover->isHidden())
-            lit << QString::fromUtf8(word);
-    }
-    if (lit.isEmpty())
-        lit << QStringLiteral("きえている");
-    return QString::fromUtf8(whose) + QStringLiteral(" の しんごう ") + lit.join(QLatin1Char(' '));
-}
-} // namespace
-
 QString carSignalName(const TForm1 &form)
 {
-    return signalName("くるま", {{form.CBOff, "あお"}, {form.CYOff, "きいろ"}, {form.CROff, "あか"}});
+    return signalName("くるま", carLamps(form));
 }
 
 QString walkerSignalName(const TForm1 &form)
@@ -347,7 +351,7 @@ QString walkerSignalName(const TForm1 &form)
     // The blink is a state of the phase, not a change at every tick.
     if (form.Timer2.isCounting())
         return QStringLiteral("ひと の しんごう あお てんめつ");
-    return signalName("ひと", {{form.WROff, "あか"}, {form.WBOff, "あお"}});
+    return signalName("ひと", walkerLamps(form));
 }
 
 // A window not yet shown is not in any reader's tree: its start-up says
