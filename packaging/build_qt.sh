@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Builds Qt for another platform from Debian's own qt6-base source package,
+# once per machine, and prints the folder it is installed in. Called by
+# scripts/windows and scripts/web; its log is beside the result.
+#
+#   packaging/build_qt.sh windows    # MinGW-w64, shared (packaging/windows/qt.sh)
+#   packaging/build_qt.sh web        # Emscripten, static (packaging/web/qt.sh)
+#
+# The platform's qt.sh sets the configure options and says what else shapes
+# the build (toolchain, compiler version). The result lives under the cache
+# folder (scripts/common.sh), in a folder named after the Qt version, the
+# platform and a short hash of all that, so a changed option builds a new Qt
+# beside the old one and an unchanged one is reused. The host's Qt must be the
+# same version: its moc, rcc and uic serve the cross build.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+source "$root/scripts/common.sh"
+
+platform=$1
+jobs=${RUKATTO_JOBS:-$(nproc)}
+version=$(dpkg-query -W -f='${Version}' qt6-base-dev)   # e.g. 6.4.2+dfsg-10
+upstream=${version%%+*}
+upstream=${upstream%%-*}
+
+# Sets label, options and cmake_options; defines qt_key_inputs (prints what
+# else shapes the build) and qt_prepare (run in $dir before configure; may
+# set extra_cmake_options, which do not count for the key).
+source "$here/$platform/qt.sh"
+
+key=$( { echo "$version"; printf '%s\n' "${options[@]}" "${cmake_options[@]}"; qt_key_inputs; } |
+       sha256sum | cut -c1-10)
+dir=$rukatto_cache/qt-$upstream-$label-$key
+prefix=$dir/qt
+src=$rukatto_cache/src/qt6-base-$version
+
+# Qt's licences and those of the libraries it bundles, in the prefix, where a
+# package takes them from.
+install_licenses() {
+    local to=$prefix/licenses lib
+    [ -f "$to/.complete" ] && return 0
+    mkdir -p "$to/3rdparty"
+    cp "$src/qtbase/LICENSES/LGPL-3.0-only.txt" "$src/qtbase/LICENSES/GPL-3.0-only.txt" "$to/"
+    for lib in zlib/LICENSE pcre2/LICENCE libpng/LICENSE harfbuzz-ng/COPYING freetype/docs/FTL.TXT \
+               double-conversion/LICENSE md4c/LICENSE.md; do
+        cp "$src/qtbase/src/3rdparty/$lib" "$to/3rdparty/${lib%%/*}.txt"
+    done
+    echo "$version" >"$to/.complete"
+}
+
+mkdir -p "$rukatto_cache"
+# One build of each kind at a time per machine; a second caller waits and
+# then reuses it.
+exec 9>"$dir.lock"
+flock 9
+
+if [ -f "$prefix/.complete" ]; then
+    install_licenses
+    echo "$prefix"
+    exit 0
+fi
+
+mkdir -p "$dir"
+log=$dir/build.log
+echo "Building Qt $version for $platform into $prefix (log: $log)" >&2
+
+if [ ! -f "$src/qtbase/configure" ]; then
+    # Debian's source packages: scripts/setup makes apt know them.
+    "$root/scripts/setup" --source qt6-base="$version" >>"$log" 2>&1
+    rm -rf "$src"
+    mkdir -p "$src"
+    (cd "$src" && apt-get source --download-only "qt6-base=$version" \
+        && dpkg-source -x qt6-base_*.dsc qtbase) >>"$log" 2>&1
+fi
+
+rm -rf "$dir/build" "$prefix"
+mkdir -p "$dir/build"
+failed() { echo "Qt build failed; the end of $log:" >&2; tail -40 "$log" >&2; exit 1; }
+extra_cmake_options=()
+cd "$dir"
+qt_prepare >>"$log" 2>&1 || failed
+cd "$dir/build"
+# nice: others build and test on the same cores.
+nice -n 19 "$src/qtbase/configure" -prefix "$prefix" "${options[@]}" -- -G Ninja \
+    "${cmake_options[@]}" "${extra_cmake_options[@]}" >>"$log" 2>&1 || failed
+nice -n 19 cmake --build . --parallel "$jobs" >>"$log" 2>&1 || failed
+cmake --install . >>"$log" 2>&1 || failed
+cd - >/dev/null
+
+rm -rf "$dir/build"
+install_licenses
+printf '%s\n' "${options[@]}" "${cmake_options[@]}" >"$prefix/.configure-options"
+touch "$prefix/.complete"
+echo "$prefix"

@@ -1,0 +1,70 @@
+# Qt for the browser, for packaging/build_qt.sh: a static build for
+# WebAssembly with Debian's Emscripten, optimised for size, since every byte
+# of it crosses the network before the window shows.
+#
+# Only what the program uses: Core, Gui, Widgets and the wasm platform
+# plugin. Left out besides the other modules: what the program never shows
+# (dialogs but the message box, item views, menus, text editors, graphics
+# view, style sheets) and what it never reads (image formats but PNG,
+# QSettings, XML). OpenGL and EGL stay: Qt 6.4's wasm
+# platform plugin draws through WebGL and does not build without them.
+label=wasm
+options=(
+    -release -static -optimize-size
+    -platform wasm-emscripten
+    -qt-host-path /usr
+    -nomake examples -nomake tests
+    -no-dbus -no-icu -no-zstd -no-libjpeg -no-vulkan -no-sse2
+    -qt-zlib -qt-pcre -qt-libpng -qt-harfbuzz -qt-freetype -qt-doubleconversion
+    -no-feature-network -no-feature-sql -no-feature-printsupport -no-feature-testlib
+    -no-feature-concurrent -no-feature-xml -no-feature-androiddeployqt
+    -no-feature-tabletevent -no-feature-sessionmanager -no-feature-pdf
+    -no-feature-textodfwriter -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
+    -no-feature-movie -no-feature-gif -no-feature-ico -no-feature-imageformat_bmp
+    -no-feature-imageformat_ppm -no-feature-imageformat_xbm
+    -no-feature-settings -no-feature-xmlstream
+    -no-feature-commandlineparser -no-feature-sharedmemory -no-feature-systemsemaphore
+    -no-feature-jalalicalendar -no-feature-islamiccivilcalendar
+    -no-feature-sortfilterproxymodel -no-feature-identityproxymodel -no-feature-stringlistmodel
+    -no-feature-transposeproxymodel -no-feature-concatenatetablesproxymodel
+    -no-feature-standarditemmodel -no-feature-filesystemmodel
+    -no-feature-style-stylesheet -no-feature-style-windows -no-feature-effects
+    -no-feature-itemviews -no-feature-treewidget -no-feature-listwidget -no-feature-tablewidget
+    -no-feature-listview -no-feature-tableview -no-feature-treeview -no-feature-columnview
+    -no-feature-datawidgetmapper -no-feature-combobox -no-feature-fontcombobox
+    -no-feature-completer -no-feature-fscompleter -no-feature-undoview -no-feature-undocommand
+    -no-feature-commandlinkbutton -no-feature-datetimeedit -no-feature-calendarwidget
+    -no-feature-stackedwidget -no-feature-textbrowser -no-feature-textedit
+    -no-feature-syntaxhighlighter -no-feature-splashscreen -no-feature-splitter
+    -no-feature-lcdnumber -no-feature-dial -no-feature-toolbox -no-feature-tabwidget
+    -no-feature-mdiarea -no-feature-dockwidget -no-feature-mainwindow -no-feature-toolbar
+    -no-feature-menubar -no-feature-statusbar -no-feature-statustip -no-feature-whatsthis
+    -no-feature-graphicsview -no-feature-graphicseffect -no-feature-scroller
+    -no-feature-keysequenceedit -no-feature-colordialog -no-feature-filedialog
+    -no-feature-fontdialog -no-feature-inputdialog -no-feature-progressdialog
+    -no-feature-errormessage -no-feature-wizard
+)
+cmake_options=(
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+)
+
+qt_key_inputs() {
+    emcc --version | head -1
+}
+
+# Qt finds Emscripten through an SDK folder: $EMSDK/.emscripten names the
+# root, where emcc and Emscripten's CMake files are. Debian's Emscripten is
+# not laid out so; a folder of links is.
+# It stays in the cache: Qt's installed toolchain file names it.
+qt_prepare() {
+    local emsdk=$rukatto_cache/emsdk root=emscripten f
+    rm -rf "$emsdk"
+    mkdir -p "$emsdk/$root"
+    for f in /usr/share/emscripten/*; do ln -s "$f" "$emsdk/$root/"; done
+    rm -f "$emsdk/$root/emcc" "$emsdk/$root/em++"
+    ln -s /usr/bin/emcc /usr/bin/em++ "$emsdk/$root/"
+    echo "EMSCRIPTEN_ROOT = '/$root'" >"$emsdk/.emscripten"
+    export EMSDK=$emsdk
+    # Emscripten's JavaScript tools need Debian's Node.js modules.
+    export NODE_PATH=/usr/share/nodejs
+}
