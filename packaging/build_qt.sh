@@ -49,9 +49,9 @@ install_licenses() {
 }
 
 mkdir -p "$rukatto_cache"
-# One build of each kind at a time per machine; a second caller waits and
-# then reuses it.
-exec 9>"$dir.lock"
+# One Qt build at a time per machine, whatever the kind: each takes both
+# cores. A second caller waits and then reuses the result.
+exec 9>"$rukatto_cache/qt.lock"
 flock 9
 
 if [ -f "$prefix/.complete" ]; then
