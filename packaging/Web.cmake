@@ -1,0 +1,70 @@
+# The browser build: the page around the program, its icons, the cut-down
+# Japanese font, and the zip a static web server serves. Included from the
+# top CMakeLists.txt once the rukatto target exists, for Emscripten only.
+# scripts/web builds it with Qt for WebAssembly.
+
+set(RUKATTO_TITLE "Rukatto （るかっと）")
+set(web ${CMAKE_CURRENT_LIST_DIR}/web)
+set(site ${CMAKE_BINARY_DIR}/site)
+
+# Size over speed: the program does little work, and every byte crosses the
+# network before the window shows. No Node.js code in the loader. Errors
+# reach the handlers' catch, so exceptions are caught (compiled so too, at
+# the top).
+target_link_options(rukatto PRIVATE -Oz "SHELL:-s ENVIRONMENT=web" "SHELL:-s DISABLE_EXCEPTION_CATCHING=0")
+
+# The window's font: IPA P Gothic cut to the characters of the program's
+# texts at each build, under a name of its own (the font's licence asks for
+# one), compiled in as :/fonts/RukattoGothic.ttf.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(RUKATTO_FONT /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf CACHE FILEPATH "The font cut for the browser build")
+file(GLOB _rukatto_texts CONFIGURE_DEPENDS
+     ${PROJECT_SOURCE_DIR}/window/*.cpp ${PROJECT_SOURCE_DIR}/window/*.h
+     ${PROJECT_SOURCE_DIR}/signal/*.cpp ${PROJECT_SOURCE_DIR}/signal/*.h
+     ${PROJECT_SOURCE_DIR}/components/*.cpp ${PROJECT_SOURCE_DIR}/components/*.h)
+set(_rukatto_font_out ${CMAKE_BINARY_DIR}/fonts/RukattoGothic.ttf)
+add_custom_command(OUTPUT ${_rukatto_font_out}
+    COMMAND ${Python3_EXECUTABLE} ${web}/font_subset.py ${RUKATTO_FONT} "Rukatto Gothic"
+            ${_rukatto_font_out} ${_rukatto_texts}
+    DEPENDS ${web}/font_subset.py ${RUKATTO_FONT} ${_rukatto_texts}
+    COMMENT "Cutting the font down to the program's texts"
+    VERBATIM)
+qt_add_resources(rukatto_window webfont PREFIX /fonts BASE ${CMAKE_BINARY_DIR}/fonts
+                 FILES ${_rukatto_font_out})
+
+# The page, its manifest and icons (the window icon's SVG, rendered for the
+# tab, the home screen and the installed app).
+configure_file(${web}/index.html.in ${site}/index.html @ONLY)
+configure_file(${web}/manifest.webmanifest.in ${site}/manifest.webmanifest @ONLY)
+set(_rukatto_web_icons)
+set(_rukatto_web_icon_args)
+foreach(size 16 32 180 192 512)
+    list(APPEND _rukatto_web_icons ${site}/icon-${size}.png)
+    list(APPEND _rukatto_web_icon_args ${size}=${site}/icon-${size}.png)
+endforeach()
+add_custom_command(OUTPUT ${_rukatto_web_icons}
+    COMMAND ${RUKATTO_RENDER_TOOL} ${PROJECT_SOURCE_DIR}/assets/icon.svg ${_rukatto_web_icon_args}
+    DEPENDS ${_rukatto_render_depends} ${PROJECT_SOURCE_DIR}/assets/icon.svg
+    COMMENT "Rendering the page's icons"
+    VERBATIM)
+
+# The program and Qt's loader beside the page, then the service worker,
+# which names every file and their hash.
+set(_rukatto_site_files index.html manifest.webmanifest qtloader.js rukatto.js rukatto.wasm
+    icon-16.png icon-32.png icon-180.png icon-192.png icon-512.png)
+add_custom_command(OUTPUT ${site}/sw.js
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:rukatto> $<TARGET_FILE_DIR:rukatto>/rukatto.wasm
+            $<TARGET_FILE_DIR:rukatto>/qtloader.js ${site}/
+    COMMAND ${CMAKE_COMMAND} -DSITE=${site} -DTEMPLATE=${web}/sw.js.in
+            "-DFILES=${_rukatto_site_files}" -P ${web}/ServiceWorker.cmake
+    DEPENDS rukatto ${web}/sw.js.in ${web}/ServiceWorker.cmake ${_rukatto_web_icons}
+            ${site}/index.html ${site}/manifest.webmanifest
+    COMMENT "Laying out the site with its service worker"
+    VERBATIM)
+add_custom_target(rukatto_site ALL DEPENDS ${site}/sw.js)
+
+# The zip: the site's files at its top, and the licences.
+foreach(file IN LISTS _rukatto_site_files)
+    install(FILES ${site}/${file} DESTINATION .)
+endforeach()
+install(FILES ${site}/sw.js DESTINATION .)

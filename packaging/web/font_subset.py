@@ -1,0 +1,43 @@
+#!/usr/bin/python3
+"""Build tool: cuts a font down to the characters the program can show.
+
+    font_subset.py FONT FAMILY OUT.ttf SOURCE...
+
+The characters are those of every string literal in the given sources, and
+all printable ASCII (numbers, the decimal separator, Qt's own "OK"). Taken
+from the code at each build, so a changed text never shows a missing glyph.
+The cut font is named FAMILY: the IPA font licence lets a changed font go
+out only under a name of its own.
+"""
+import re
+import sys
+
+from fontTools import subset
+from fontTools.ttLib import TTFont
+
+LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
+
+
+def main():
+    font, family, out, *sources = sys.argv[1:]
+    chars = {chr(c) for c in range(0x20, 0x7F)}
+    for path in sources:
+        with open(path, encoding="utf-8") as f:
+            for literal in LITERAL.findall(f.read()):
+                chars.update(literal)
+    text = "".join(sorted(chars))
+    subset.main([font, "--output-file=" + out, "--text=" + text,
+                 "--layout-features=*", "--notdef-outline"])
+
+    cut = TTFont(out)
+    names = cut["name"]
+    # Family, full name, PostScript name; the typographic family too.
+    names.names = [n for n in names.names if n.nameID not in (1, 4, 6, 16, 17)]
+    names.setName(family, 1, 3, 1, 0x409)
+    names.setName(family, 4, 3, 1, 0x409)
+    names.setName(family.replace(" ", ""), 6, 3, 1, 0x409)
+    cut.save(out)
+
+
+if __name__ == "__main__":
+    main()

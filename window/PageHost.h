@@ -1,0 +1,15 @@
+#pragma once
+
+class QWidget;
+
+// Fits the main window to what surrounds it; one file per platform. On the
+// desktop the system's window manager does everything, and this nothing. In
+// the browser the window is drawn on a canvas that fills the page, so this
+// centres it there without a frame, names the page after it, tells the page
+// when it has closed, and repeats what a screen reader would hear of the
+// signal in the page's live region, since the browser sees only pixels.
+namespace PageHost {
+
+void adopt(QWidget &window);
+
+} // namespace PageHost

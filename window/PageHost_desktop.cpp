@@ -1,0 +1,9 @@
+#include "PageHost.h"
+
+namespace PageHost {
+
+void adopt(QWidget &)
+{
+}
+
+} // namespace PageHost

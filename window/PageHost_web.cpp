@@ -1,0 +1,140 @@
+#include "PageHost.h"
+
+#include <QAccessible>
+#include <QEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <emscripten.h>
+
+// clang-format off
+EM_JS(void, rukatto_page_title, (const char *title), {
+    document.title = UTF8ToString(title);
+});
+
+EM_JS(void, rukatto_page_ended, (), {
+    if (typeof rukattoEnded === "function")
+        rukattoEnded();
+});
+
+EM_JS(void, rukatto_page_announce, (const char *text), {
+    const region = document.getElementById("announcer");
+    if (region)
+        region.textContent = UTF8ToString(text);
+});
+// clang-format on
+
+namespace PageHost {
+namespace {
+
+// What a screen reader on the desktop hears of the signal, in reading order:
+// the two signals, then the marks that show.
+constexpr const char *Announced[] = {"CarSignal", "WalkerSignal", "LabelMan", "LabelCar"};
+
+class Host final : public QObject
+{
+public:
+    explicit Host(QWidget &window) : QObject(&window), m_window(window)
+    {
+        window.installEventFilter(this);
+        m_announce.setSingleShot(true);
+        m_announce.setInterval(0);
+        connect(&m_announce, &QTimer::timeout, this, &Host::announce);
+        QAccessible::installUpdateHandler(&Host::accessibilityUpdate);
+        QAccessible::setActive(true);
+        s_host = this;
+    }
+
+    ~Host() override
+    {
+        s_host = nullptr;
+        QAccessible::installUpdateHandler(nullptr);
+    }
+
+    Host(const Host &) = delete;
+    Host &operator=(const Host &) = delete;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Resize:
+            centre();
+            m_announce.start();
+            break;
+        case QEvent::WindowTitleChange:
+            rukatto_page_title(m_window.windowTitle().toUtf8().constData());
+            break;
+        case QEvent::Close:
+            QTimer::singleShot(0, [] { rukatto_page_ended(); });
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void centre()
+    {
+        const QScreen *screen = m_window.screen();
+        if (!screen)
+            return;
+        if (!m_screenWatched) {
+            connect(screen, &QScreen::geometryChanged, this, &Host::centre);
+            m_screenWatched = true;
+        }
+        QRect frame = m_window.frameGeometry();
+        frame.moveCenter(screen->geometry().center());
+        m_window.move(frame.topLeft());
+    }
+
+    void announce()
+    {
+        QStringList parts;
+        for (const char *name : Announced) {
+            QObject *object = m_window.findChild<QObject *>(QLatin1String(name));
+            QAccessibleInterface *face = object ? QAccessible::queryAccessibleInterface(object) : nullptr;
+            if (face && !face->state().invisible && !face->text(QAccessible::Name).isEmpty())
+                parts << face->text(QAccessible::Name);
+        }
+        const QString text = parts.join(QStringLiteral("、"));
+        if (text == m_announced)
+            return;
+        m_announced = text;
+        rukatto_page_announce(text.toUtf8().constData());
+    }
+
+    static void accessibilityUpdate(QAccessibleEvent *event)
+    {
+        switch (event->type()) {
+        case QAccessible::NameChanged:
+        case QAccessible::ObjectShow:
+        case QAccessible::ObjectHide:
+            if (s_host)
+                s_host->m_announce.start();
+            break;
+        default:
+            break;
+        }
+    }
+
+    static inline Host *s_host = nullptr;
+    QWidget &m_window;
+    QTimer m_announce;
+    QString m_announced;
+    bool m_screenWatched = false;
+};
+
+} // namespace
+
+void adopt(QWidget &window)
+{
+    window.setWindowFlag(Qt::FramelessWindowHint);
+    rukatto_page_title(window.windowTitle().toUtf8().constData());
+    new Host(window);
+}
+
+} // namespace PageHost
