@@ -1,25 +1,25 @@
-# Install rules, desktop integration and the Windows version resource.
-# Included from the top CMakeLists.txt once the rukatto target exists and
-# include(CTest) has decided on BUILD_TESTING.
+# Install rules and desktop integration; those of Windows and of the browser
+# in their own files. Included from the top CMakeLists.txt once the rukatto
+# target exists and include(CTest) has decided on BUILD_TESTING.
 
 # The application id, RUKATTO_APP_ID, is set beside project().
 
 include(GNUInstallDirs)
 
+if(WIN32)
+    include(${CMAKE_CURRENT_LIST_DIR}/Windows.cmake)
+    return()
+endif()
+if(EMSCRIPTEN)
+    include(${CMAKE_CURRENT_LIST_DIR}/Web.cmake)
+    return()
+endif()
+
 install(TARGETS rukatto
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
     BUNDLE DESTINATION .)
 
-if(WIN32)
-    # The icon of the .exe and its version record (file and product version,
-    # description), taken from project().
-    set(RUKATTO_ICO ${CMAKE_CURRENT_LIST_DIR}/rukatto.ico)
-    configure_file(${CMAKE_CURRENT_LIST_DIR}/rukatto.rc.in ${CMAKE_BINARY_DIR}/rukatto.rc @ONLY)
-    target_sources(rukatto PRIVATE ${CMAKE_BINARY_DIR}/rukatto.rc)
-    set_property(SOURCE ${CMAKE_BINARY_DIR}/rukatto.rc APPEND PROPERTY OBJECT_DEPENDS ${RUKATTO_ICO})
-endif()
-
-if(UNIX AND NOT APPLE)
+if(LINUX)
     configure_file(${CMAKE_CURRENT_LIST_DIR}/${RUKATTO_APP_ID}.desktop.in
                    ${CMAKE_BINARY_DIR}/${RUKATTO_APP_ID}.desktop @ONLY)
     configure_file(${CMAKE_CURRENT_LIST_DIR}/${RUKATTO_APP_ID}.metainfo.xml.in

@@ -1,0 +1,112 @@
+# The Windows build: the .exe's icon and version record, the portable zip as
+# install rules packed by CPack, and, when cross-built, the tests under Wine.
+# Included from the top CMakeLists.txt for Windows once the rukatto target
+# exists. scripts/windows builds it with Qt for Windows.
+
+# The icon of the .exe and its version record (file and product version,
+# description), taken from project().
+set(RUKATTO_ICO ${CMAKE_CURRENT_LIST_DIR}/rukatto.ico)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/rukatto.rc.in ${CMAKE_BINARY_DIR}/rukatto.rc @ONLY)
+target_sources(rukatto PRIVATE ${CMAKE_BINARY_DIR}/rukatto.rc)
+set_property(SOURCE ${CMAKE_BINARY_DIR}/rukatto.rc APPEND PROPERTY OBJECT_DEPENDS ${RUKATTO_ICO})
+# No link time in the header: the same source gives the same .exe.
+target_link_options(rukatto PRIVATE -Wl,--no-insert-timestamp)
+
+# Where Qt's and the compiler's DLLs are: beside the .exe in the zip, on
+# Wine's PATH in the tests.
+get_filename_component(_rukatto_qt_prefix "${Qt6_DIR}/../../.." ABSOLUTE)
+set(_rukatto_runtime)
+foreach(dll libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+                    OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    file(REAL_PATH "${path}" path)
+    list(APPEND _rukatto_runtime ${path})
+endforeach()
+
+# The zip: unpacked anywhere it runs as it is. rukatto.exe, the Qt DLLs it
+# needs with the platform and style plugins, the MinGW runtime, and in
+# licenses/ Qt's licence, where its source comes from and the notices of
+# what the DLLs hold besides Qt.
+install(TARGETS rukatto RUNTIME DESTINATION .)
+install(FILES ${_rukatto_qt_prefix}/bin/Qt6Core.dll ${_rukatto_qt_prefix}/bin/Qt6Gui.dll
+              ${_rukatto_qt_prefix}/bin/Qt6Widgets.dll ${_rukatto_runtime}
+        DESTINATION .)
+install(FILES ${_rukatto_qt_prefix}/plugins/platforms/qwindows.dll DESTINATION platforms)
+install(FILES ${_rukatto_qt_prefix}/plugins/styles/qwindowsvistastyle.dll DESTINATION styles)
+# Debian's runtime DLLs carry symbols a user's machine never needs; CPack
+# strips the .exe itself.
+install(CODE "
+    file(GLOB dlls \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/*.dll\")
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \${dlls} COMMAND_ERROR_IS_FATAL ANY)")
+
+file(READ ${_rukatto_qt_prefix}/licenses/.complete _rukatto_qt_version)
+string(STRIP "${_rukatto_qt_version}" QT_VERSION_DEBIAN)
+string(REGEX REPLACE "[+-].*" "" QT_VERSION_UPSTREAM "${QT_VERSION_DEBIAN}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/windows/Qt-source.txt ${CMAKE_BINARY_DIR}/licenses/README.txt @ONLY)
+set(_rukatto_notices ${CMAKE_BINARY_DIR}/licenses/third-party.txt)
+file(WRITE ${_rukatto_notices} "")
+foreach(lib zlib pcre2 libpng harfbuzz-ng freetype double-conversion md4c)
+    file(READ ${_rukatto_qt_prefix}/licenses/3rdparty/${lib}.txt text)
+    file(APPEND ${_rukatto_notices} "\n==== ${lib} (in Qt6Core.dll or Qt6Gui.dll) ====\n\n${text}")
+endforeach()
+# winpthreads' licence, from Debian's record of MinGW-w64's copyright.
+file(STRINGS /usr/share/doc/mingw-w64-common/copyright _rukatto_copyright)
+set(section "")
+set(winpthreads "")
+set(expat "")
+foreach(line IN LISTS _rukatto_copyright)
+    if(line MATCHES "^Files: mingw-w64-libraries/winpthreads/\\*")
+        set(section files)
+    elseif(line MATCHES "^License: expat")
+        set(section expat)
+        continue()
+    elseif(line STREQUAL "")
+        set(section "")
+    endif()
+    if(section STREQUAL files)
+        string(APPEND winpthreads "${line}\n")
+    elseif(section STREQUAL expat)
+        string(REGEX REPLACE "^ " "" line "${line}")
+        string(REGEX REPLACE "^\\.$" "" line "${line}")
+        string(APPEND expat "${line}\n")
+    endif()
+endforeach()
+file(APPEND ${_rukatto_notices} "\n==== winpthreads (libwinpthread-1.dll) ====\n\n${winpthreads}\n${expat}")
+install(FILES ${_rukatto_qt_prefix}/licenses/LGPL-3.0-only.txt ${_rukatto_qt_prefix}/licenses/GPL-3.0-only.txt
+              ${CMAKE_BINARY_DIR}/licenses/README.txt ${_rukatto_notices}
+        DESTINATION licenses)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_FILE_NAME rukatto-${PROJECT_VERSION}-windows-x64)
+set(CPACK_STRIP_FILES ON)
+include(${CMAKE_CURRENT_LIST_DIR}/Reproducible.cmake)
+
+# The tests under Wine, when cross-built: each test program through
+# wine-run, configured here with Wine's prefix, PATH and Qt's fonts, and one
+# Wine server kept for the whole run by a fixture, so that ctest in this
+# folder works on its own.
+if(CMAKE_CROSSCOMPILING AND BUILD_TESTING)
+    set(RUKATTO_WINE "" CACHE FILEPATH "Wine, which runs the tests")
+    set(RUKATTO_WINEPREFIX "" CACHE PATH "The Wine prefix the tests run in")
+    if(NOT RUKATTO_WINE OR NOT RUKATTO_WINEPREFIX)
+        message(FATAL_ERROR "The tests of a cross build run under Wine: -DRUKATTO_WINE=<wine64> "
+                            "-DRUKATTO_WINEPREFIX=<folder> (scripts/windows gives both), or -DBUILD_TESTING=OFF")
+    endif()
+    set(RUKATTO_WINEPATH "")
+    foreach(dir ${_rukatto_qt_prefix}/bin ${_rukatto_runtime})
+        if(NOT IS_DIRECTORY "${dir}")
+            get_filename_component(dir "${dir}" DIRECTORY)
+        endif()
+        string(REPLACE "/" "\\" dir "${dir}")
+        string(APPEND RUKATTO_WINEPATH "Z:${dir};")
+    endforeach()
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/windows/wine-run.in ${CMAKE_BINARY_DIR}/wine-run
+                   @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                          WORLD_READ WORLD_EXECUTE)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
+    add_test(NAME wine_start COMMAND ${CMAKE_BINARY_DIR}/wine-run --start)
+    add_test(NAME wine_stop COMMAND ${CMAKE_BINARY_DIR}/wine-run --stop)
+    set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine)
+    set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
+    set(RUKATTO_TEST_FIXTURES wine)
+endif()
