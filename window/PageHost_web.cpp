@@ -68,7 +68,9 @@ protected:
             rukatto_page_title(m_window.windowTitle().toUtf8().constData());
             break;
         case QEvent::Close:
-            QTimer::singleShot(0, [] { rukatto_page_ended(); });
+            // Now, while the program still runs: once the window is gone
+            // the application quits.
+            rukatto_page_ended();
             break;
         default:
             break;
