@@ -15,20 +15,26 @@ target_link_options(rukatto PRIVATE -Oz "SHELL:-s ENVIRONMENT=web" "SHELL:-s DIS
 
 # The window's font: IPA P Gothic cut to the characters of the program's
 # texts at each build, under a name of its own (the font's licence asks for
-# one), compiled in as :/fonts/RukattoGothic.ttf.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
-set(RUKATTO_FONT /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf CACHE FILEPATH "The font cut for the browser build")
-file(GLOB _rukatto_texts CONFIGURE_DEPENDS
-     ${PROJECT_SOURCE_DIR}/window/*.cpp ${PROJECT_SOURCE_DIR}/window/*.h
-     ${PROJECT_SOURCE_DIR}/signal/*.cpp ${PROJECT_SOURCE_DIR}/signal/*.h
-     ${PROJECT_SOURCE_DIR}/components/*.cpp ${PROJECT_SOURCE_DIR}/components/*.h)
+# one), compiled in as :/fonts/RukattoGothic.ttf. RUKATTO_FONT_CUT OFF puts
+# the whole font there instead. Debian's Python, which has fontTools
+# (python3-fonttools), cuts it.
+set(RUKATTO_FONT /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf CACHE FILEPATH "The font of the browser build")
+option(RUKATTO_FONT_CUT "Cut the browser build's font down to the program's texts" ON)
 set(_rukatto_font_out ${CMAKE_BINARY_DIR}/fonts/RukattoGothic.ttf)
-add_custom_command(OUTPUT ${_rukatto_font_out}
-    COMMAND ${Python3_EXECUTABLE} ${web}/font_subset.py ${RUKATTO_FONT} "Rukatto Gothic"
-            ${_rukatto_font_out} ${_rukatto_texts}
-    DEPENDS ${web}/font_subset.py ${RUKATTO_FONT} ${_rukatto_texts}
-    COMMENT "Cutting the font down to the program's texts"
-    VERBATIM)
+if(RUKATTO_FONT_CUT)
+    file(GLOB _rukatto_texts CONFIGURE_DEPENDS
+         ${PROJECT_SOURCE_DIR}/window/*.cpp ${PROJECT_SOURCE_DIR}/window/*.h
+         ${PROJECT_SOURCE_DIR}/signal/*.cpp ${PROJECT_SOURCE_DIR}/signal/*.h
+         ${PROJECT_SOURCE_DIR}/components/*.cpp ${PROJECT_SOURCE_DIR}/components/*.h)
+    add_custom_command(OUTPUT ${_rukatto_font_out}
+        COMMAND /usr/bin/python3 ${web}/font_subset.py ${RUKATTO_FONT} "Rukatto Gothic"
+                ${_rukatto_font_out} ${_rukatto_texts}
+        DEPENDS ${web}/font_subset.py ${RUKATTO_FONT} ${_rukatto_texts}
+        COMMENT "Cutting the font down to the program's texts"
+        VERBATIM)
+else()
+    configure_file(${RUKATTO_FONT} ${_rukatto_font_out} COPYONLY)
+endif()
 qt_add_resources(rukatto_window webfont PREFIX /fonts BASE ${CMAKE_BINARY_DIR}/fonts
                  FILES ${_rukatto_font_out})
 
@@ -68,3 +74,12 @@ foreach(file IN LISTS _rukatto_site_files)
     install(FILES ${site}/${file} DESTINATION .)
 endforeach()
 install(FILES ${site}/sw.js DESTINATION .)
+get_filename_component(_rukatto_qt_prefix "${Qt6_DIR}/../../.." ABSOLUTE)
+include(${CMAKE_CURRENT_LIST_DIR}/Licenses.cmake)
+rukatto_install_licenses(${_rukatto_qt_prefix} ${web}/Qt-source.txt
+    "IPA P Gothic (cut as Rukatto Gothic, in rukatto.wasm)" /usr/share/doc/fonts-ipafont-gothic/copyright
+    "Emscripten (the runtime in rukatto.js, the C and C++ libraries in rukatto.wasm)" /usr/share/doc/emscripten/copyright)
+install(FILES ${_rukatto_font_out} DESTINATION licenses)
+
+set(CPACK_PACKAGE_FILE_NAME rukatto-${PROJECT_VERSION}-web)
+include(${CMAKE_CURRENT_LIST_DIR}/Zip.cmake)

@@ -39,16 +39,6 @@ install(CODE "
     file(GLOB dlls \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/*.dll\")
     execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \${dlls} COMMAND_ERROR_IS_FATAL ANY)")
 
-file(READ ${_rukatto_qt_prefix}/licenses/.complete _rukatto_qt_version)
-string(STRIP "${_rukatto_qt_version}" QT_VERSION_DEBIAN)
-string(REGEX REPLACE "[+-].*" "" QT_VERSION_UPSTREAM "${QT_VERSION_DEBIAN}")
-configure_file(${CMAKE_CURRENT_LIST_DIR}/windows/Qt-source.txt ${CMAKE_BINARY_DIR}/licenses/README.txt @ONLY)
-set(_rukatto_notices ${CMAKE_BINARY_DIR}/licenses/third-party.txt)
-file(WRITE ${_rukatto_notices} "")
-foreach(lib zlib pcre2 libpng harfbuzz-ng freetype double-conversion md4c)
-    file(READ ${_rukatto_qt_prefix}/licenses/3rdparty/${lib}.txt text)
-    file(APPEND ${_rukatto_notices} "\n==== ${lib} (in Qt6Core.dll or Qt6Gui.dll) ====\n\n${text}")
-endforeach()
 # winpthreads' licence, from Debian's record of MinGW-w64's copyright.
 file(STRINGS /usr/share/doc/mingw-w64-common/copyright _rukatto_copyright)
 set(section "")
@@ -71,15 +61,14 @@ foreach(line IN LISTS _rukatto_copyright)
         string(APPEND expat "${line}\n")
     endif()
 endforeach()
-file(APPEND ${_rukatto_notices} "\n==== winpthreads (libwinpthread-1.dll) ====\n\n${winpthreads}\n${expat}")
-install(FILES ${_rukatto_qt_prefix}/licenses/LGPL-3.0-only.txt ${_rukatto_qt_prefix}/licenses/GPL-3.0-only.txt
-              ${CMAKE_BINARY_DIR}/licenses/README.txt ${_rukatto_notices}
-        DESTINATION licenses)
+file(WRITE ${CMAKE_BINARY_DIR}/licenses/winpthreads.txt "${winpthreads}\n${expat}")
+include(${CMAKE_CURRENT_LIST_DIR}/Licenses.cmake)
+rukatto_install_licenses(${_rukatto_qt_prefix} ${CMAKE_CURRENT_LIST_DIR}/windows/Qt-source.txt
+    "winpthreads (libwinpthread-1.dll)" ${CMAKE_BINARY_DIR}/licenses/winpthreads.txt)
 
-set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_FILE_NAME rukatto-${PROJECT_VERSION}-windows-x64)
 set(CPACK_STRIP_FILES ON)
-include(${CMAKE_CURRENT_LIST_DIR}/Reproducible.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Zip.cmake)
 
 # The tests under Wine, when cross-built: each test program through
 # wine-run, configured here with Wine's prefix, PATH and Qt's fonts, and one

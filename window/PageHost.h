@@ -10,6 +10,10 @@ class QWidget;
 // signal in the page's live region, since the browser sees only pixels.
 namespace PageHost {
 
+// Before the window is made: in the browser, the program's own font, which
+// stands in for the window's Japanese gothic.
+void prepare();
+
 void adopt(QWidget &window);
 
 } // namespace PageHost

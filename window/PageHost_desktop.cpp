@@ -2,6 +2,10 @@
 
 namespace PageHost {
 
+void prepare()
+{
+}
+
 void adopt(QWidget &)
 {
 }

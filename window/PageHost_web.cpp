@@ -1,7 +1,10 @@
 #include "PageHost.h"
 
 #include <QAccessible>
+#include <QGuiApplication>
 #include <QEvent>
+#include <QFont>
+#include <QFontDatabase>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -131,6 +134,21 @@ private:
 };
 
 } // namespace
+
+void prepare()
+{
+    // The browser offers no fonts to Qt: the program brings its own, compiled
+    // in (packaging/Web.cmake), and names it wherever the window asks for
+    // its gothic.
+    const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/RukattoGothic.ttf"));
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    if (families.isEmpty())
+        return;
+    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), families.first());
+    QFont font = QGuiApplication::font();
+    font.setFamilies(families);
+    QGuiApplication::setFont(font);
+}
 
 void adopt(QWidget &window)
 {
