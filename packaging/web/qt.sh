@@ -65,6 +65,9 @@ qt_prepare() {
     ln -s /usr/bin/emcc /usr/bin/em++ "$emsdk/$root/"
     echo "EMSCRIPTEN_ROOT = '/$root'" >"$emsdk/.emscripten"
     export EMSDK=$emsdk
-    # Emscripten's JavaScript tools need Debian's Node.js modules.
+    # Emscripten's JavaScript tools need Debian's Node.js modules. Debian's
+    # Python first: Emscripten starts it for every compiler check, and a
+    # version manager's launcher in front of it makes each start slower.
     export NODE_PATH=/usr/share/nodejs
+    export PATH=/usr/bin:$PATH
 }
