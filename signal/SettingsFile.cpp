@@ -19,6 +19,8 @@ namespace {
 // Views of literals: constants with nothing to construct at start-up.
 constexpr QByteArrayView SectionName("Form");
 constexpr QByteArrayView Utf8Bom("\xEF\xBB\xBF");
+constexpr QByteArrayView Utf16LeBom("\xFF\xFE");
+constexpr QByteArrayView Utf16BeBom("\xFE\xFF");
 
 // The four keys in the order they are read, written and added to a file.
 enum Key { KeySequenceN, KeySequenceS, KeyTenmetsu, KeyHideMC, KeyCount };
@@ -96,8 +98,107 @@ bool parseDigits(QByteArrayView text, int base, quint64 limit, quint64 &value)
     return true;
 }
 
-// One line of the file: [start, contentEnd) is its text, [contentEnd, end)
-// its line ending (LF or CR LF, empty for a last line without one).
+// How the file's text is stored. An 8-bit file is UTF-8, with or without a
+// byte order mark, or the Japanese ANSI code page (Shift-JIS, code page 932)
+// that Windows programs write; UTF-16 files, which Windows' own INI functions
+// and Notepad write, start with their byte order mark.
+enum class Encoding { Bytes, Utf16LE, Utf16BE };
+
+// The file as the scan sees it: one byte per code unit, so lines, brackets,
+// "=" and the values are found the same way in every encoding. Offsets into
+// units map back to the file's bytes, which a save copies as they are.
+struct Text
+{
+    Encoding encoding = Encoding::Bytes;
+    qsizetype bomLength = 0; // in bytes
+    qsizetype unitSize = 1;
+    // One byte per code unit: the byte itself in an 8-bit file; in UTF-16
+    // the unit where it is ASCII, 0x80 (no ASCII, no blank) where it is not.
+    QByteArray units;
+    // A last odd byte of a UTF-16 file, no whole unit; it stays at the end.
+    qsizetype tailLength = 0;
+
+    qsizetype byteOffset(qsizetype unit) const { return bomLength + unit * unitSize; }
+
+    // ASCII text in the file's encoding, for what a save adds.
+    QByteArray encoded(QByteArrayView ascii) const
+    {
+        if (unitSize == 1)
+            return ascii.toByteArray();
+        QByteArray bytes;
+        bytes.reserve(ascii.size() * 2);
+        for (const char c : ascii) {
+            if (encoding == Encoding::Utf16LE)
+                bytes.append(c).append('\0');
+            else
+                bytes.append('\0').append(c);
+        }
+        return bytes;
+    }
+};
+
+Text decode(const QByteArray &data)
+{
+    Text text;
+    if (data.startsWith(Utf16LeBom) || data.startsWith(Utf16BeBom)) {
+        const bool little = data.startsWith(Utf16LeBom);
+        text.encoding = little ? Encoding::Utf16LE : Encoding::Utf16BE;
+        text.bomLength = Utf16LeBom.size();
+        text.unitSize = 2;
+        const qsizetype count = (data.size() - text.bomLength) / 2;
+        text.tailLength = (data.size() - text.bomLength) % 2;
+        text.units.resize(count);
+        for (qsizetype i = 0; i < count; ++i) {
+            const auto first = uchar(data[text.bomLength + 2 * i]);
+            const auto second = uchar(data[text.bomLength + 2 * i + 1]);
+            const char16_t unit = little ? char16_t(first | second << 8) : char16_t(first << 8 | second);
+            text.units[i] = unit < 0x80 ? char(unit) : '\x80';
+        }
+        return text;
+    }
+    if (data.startsWith(Utf8Bom))
+        text.bomLength = Utf8Bom.size();
+    text.units = data.sliced(text.bomLength);
+    return text;
+}
+
+// Shift-JIS: a lead byte takes the next byte with it when that is a trail
+// byte. Line ends, blanks, "=" and ";" lie below 0x40 and are never taken;
+// "[", "]" and "\" may be (ゾ is 83 5D).
+bool isLeadByte(char c)
+{
+    const auto b = uchar(c);
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+bool isTrailByte(char c)
+{
+    const auto b = uchar(c);
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+
+// The last "]" of a header line. A line that is not valid UTF-8 is read as
+// Shift-JIS, as Windows reads it, and a "]" that is the second byte of a
+// double-byte character closes nothing. The choice is made line by line: a
+// save rewrites only key lines, so a header is read the same way before and
+// after it, whatever values the save replaced.
+qsizetype closingBracket(QByteArrayView text, bool shiftJis)
+{
+    if (!shiftJis)
+        return text.lastIndexOf(']');
+    qsizetype found = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isLeadByte(text[i]) && i + 1 < text.size() && isTrailByte(text[i + 1]))
+            ++i;
+        else if (text[i] == ']')
+            found = i;
+    }
+    return found;
+}
+
+// One line of the file, in units: [start, contentEnd) is its text,
+// [contentEnd, end) its line ending (LF or CR LF, empty for a last line
+// without one).
 struct Line
 {
     qsizetype start = 0;
@@ -109,36 +210,33 @@ struct Line
 // key, the first line of it inside that section.
 struct Layout
 {
-    qsizetype bomLength = 0;
     QList<Line> lines;
     qsizetype sectionLine = -1;
     // The line new keys go after: the section's last key line, or its header.
     qsizetype lastKeyLine = -1;
     std::array<qsizetype, KeyCount> keyLine{-1, -1, -1, -1};
-    // Offset of the first byte after the key line's "=".
+    // Unit offset of the first unit after the key line's "=".
     std::array<qsizetype, KeyCount> valueStart{-1, -1, -1, -1};
 };
 
 // The section name of a header line ("[name]", blanks around allowed and
 // anything after the last "]" ignored), or nothing for any other line.
-std::optional<QByteArrayView> sectionHeaderName(QByteArrayView content)
+std::optional<QByteArrayView> sectionHeaderName(QByteArrayView content, bool eightBit)
 {
     const QByteArrayView text = trimmedBlanks(content);
     if (!text.startsWith('['))
         return std::nullopt;
-    const qsizetype close = text.lastIndexOf(']');
+    const qsizetype close = closingBracket(text, eightBit && !text.isValidUtf8());
     if (close < 1)
         return std::nullopt;
     return trimmedBlanks(text.sliced(1, close - 1));
 }
 
-Layout scan(const QByteArray &data)
+Layout scan(const Text &text)
 {
     Layout layout;
-    if (data.startsWith(Utf8Bom))
-        layout.bomLength = Utf8Bom.size();
-
-    for (qsizetype pos = layout.bomLength; pos < data.size();) {
+    const QByteArray &data = text.units;
+    for (qsizetype pos = 0; pos < data.size();) {
         Line line;
         line.start = pos;
         const qsizetype lf = data.indexOf('\n', pos);
@@ -156,7 +254,7 @@ Layout scan(const QByteArray &data)
     for (qsizetype i = 0; i < layout.lines.size(); ++i) {
         const Line &line = layout.lines[i];
         const QByteArrayView content(data.constData() + line.start, line.contentEnd - line.start);
-        if (const auto name = sectionHeaderName(content)) {
+        if (const auto name = sectionHeaderName(content, text.encoding == Encoding::Bytes)) {
             // Only the first [Form] counts; a later one is left alone.
             if (inSection)
                 break;
@@ -188,34 +286,55 @@ Layout scan(const QByteArray &data)
     return layout;
 }
 
-QByteArray valueText(const QByteArray &data, const Layout &layout, int key)
+QByteArray valueText(const Text &text, const Layout &layout, int key)
 {
     const Line &line = layout.lines[layout.keyLine[key]];
     const qsizetype start = layout.valueStart[key];
-    return trimmedBlanks(QByteArrayView(data.constData() + start, line.contentEnd - start)).toByteArray();
+    return trimmedBlanks(QByteArrayView(text.units.constData() + start, line.contentEnd - start)).toByteArray();
+}
+
+QByteArrayView endingOf(const Text &text, const Line &line)
+{
+    return QByteArrayView(text.units).sliced(line.contentEnd, line.end - line.contentEnd);
 }
 
 // The style of the file's first line ending; the platform's for a file
 // that has none yet.
-QByteArray lineEndingOf(const QByteArray &data, const Layout &layout)
+QByteArrayView firstLineEnding(const Text &text, const Layout &layout)
 {
     for (const Line &line : layout.lines) {
         if (line.end > line.contentEnd)
-            return data.mid(line.contentEnd, line.end - line.contentEnd);
+            return endingOf(text, line);
     }
 #ifdef Q_OS_WIN
-    return QByteArrayLiteral("\r\n");
+    return "\r\n";
 #else
-    return QByteArrayLiteral("\n");
+    return "\n";
 #endif
 }
 
+// The ending for keys added to the [Form] section: that of the section's own
+// line before them, or of the nearest line above it in the section that has
+// one, so the section keeps one style whatever lines above it use.
+QByteArrayView addedKeysEnding(const Text &text, const Layout &layout)
+{
+    for (qsizetype i = layout.lastKeyLine; i >= layout.sectionLine && i >= 0; --i) {
+        const Line &line = layout.lines[i];
+        if (line.end > line.contentEnd)
+            return endingOf(text, line);
+    }
+    return firstLineEnding(text, layout);
+}
+
 // The file's new bytes: every value replaced where it stands, missing keys
-// added after the section's last key, a missing section added at the end.
+// added after the section's last key, a missing section added at the end,
+// all in the file's own encoding; every other byte as it was.
 QByteArray updatedContent(const QByteArray &data, const std::array<QByteArray, KeyCount> &values)
 {
-    const Layout layout = scan(data);
-    const QByteArray eol = lineEndingOf(data, layout);
+    const Text text = decode(data);
+    const Layout layout = scan(text);
+    const QByteArray eol = (layout.sectionLine >= 0 ? addedKeysEnding(text, layout)
+                                                    : firstLineEnding(text, layout)).toByteArray();
 
     QByteArray added;
     for (int k = 0; k < KeyCount; ++k) {
@@ -224,8 +343,13 @@ QByteArray updatedContent(const QByteArray &data, const std::array<QByteArray, K
     }
 
     QByteArray out;
-    out.reserve(data.size() + added.size() + 16);
-    out += data.first(layout.bomLength);
+    out.reserve(data.size() + (added.size() + 16) * text.unitSize);
+    // The file's bytes from unit `from` up to unit `to`, as they are.
+    const auto copy = [&](qsizetype from, qsizetype to) {
+        const qsizetype start = text.byteOffset(from);
+        out += QByteArrayView(data).sliced(start, text.byteOffset(to) - start);
+    };
+    out += data.first(text.bomLength);
     for (qsizetype i = 0; i < layout.lines.size(); ++i) {
         const Line &line = layout.lines[i];
         int replaced = -1;
@@ -234,25 +358,25 @@ QByteArray updatedContent(const QByteArray &data, const std::array<QByteArray, K
                 replaced = k;
         }
         if (replaced >= 0) {
-            const qsizetype valueStart = layout.valueStart[replaced];
-            out += data.sliced(line.start, valueStart - line.start);
-            out += values[replaced];
-            out += data.sliced(line.contentEnd, line.end - line.contentEnd);
+            copy(line.start, layout.valueStart[replaced]);
+            out += text.encoded(values[replaced]);
+            copy(line.contentEnd, line.end);
         } else {
-            out += data.sliced(line.start, line.end - line.start);
+            copy(line.start, line.end);
         }
         if (i == layout.lastKeyLine && !added.isEmpty()) {
             if (line.end == line.contentEnd)
-                out += eol;
-            out += added;
+                out += text.encoded(eol);
+            out += text.encoded(added);
         }
     }
 
     if (layout.sectionLine < 0) {
-        if (data.size() > layout.bomLength && !data.endsWith('\n'))
-            out += eol;
-        out += '[' + SectionName.toByteArray() + ']' + eol + added;
+        if (!layout.lines.isEmpty() && layout.lines.last().end == layout.lines.last().contentEnd)
+            out += text.encoded(eol);
+        out += text.encoded('[' + SectionName.toByteArray() + ']' + eol + added);
     }
+    out += QByteArrayView(data).last(text.tailLength);
     return out;
 }
 
@@ -373,12 +497,13 @@ void load(SignalState &state, const QString &filePath)
             data = file.readAll();
     }
 
-    const Layout layout = scan(data);
+    const Text text = decode(data);
+    const Layout layout = scan(text);
     const std::array<int, KeyCount> defaults = {Defaults::SequenceN, Defaults::SequenceS, Defaults::Tenmetsu, Defaults::HideMC};
     std::array<int, KeyCount> values = defaults;
     for (int k = 0; k < KeyCount; ++k) {
         if (layout.keyLine[k] >= 0)
-            values[k] = convertValue(valueText(data, layout, k), defaults[k]);
+            values[k] = convertValue(valueText(text, layout, k), defaults[k]);
     }
 
     // Low bits only; the sliders bring the durations into range later.

@@ -6,7 +6,9 @@
 #include <QString>
 
 // The settings file: an INI file beside the executable, section "Form", keys
-// "SequenceN", "SequenceS", "Tenmetsu" and "HideMC".
+// "SequenceN", "SequenceS", "Tenmetsu" and "HideMC". Read and written in the
+// encoding it has: UTF-8 (a byte order mark kept where there is one), the
+// Shift-JIS that Windows programs write, or UTF-16 with its byte order mark.
 namespace SettingsFile {
 
 // The executable's path with its extension replaced by ".ini" (appended when
@@ -27,7 +29,8 @@ int convertValue(const QByteArray &text, int defaultValue);
 void load(SignalState &state, const QString &filePath);
 
 // Writes the four settings into the file at filePath, keeping every other
-// byte of the file as it was: in one atomic replacement where the folder
+// byte of the file as it was (keys it adds end their lines as the [Form]
+// section's own lines do): in one atomic replacement where the folder
 // allows it, otherwise (a writable file in a folder that is not) by writing
 // the existing file in place. Throws Error "<path> に書き込めません" when the
 // file cannot be written; the old file is then left untouched, as far as the

@@ -40,6 +40,32 @@ SignalState makeState(quint16 n, quint16 s, quint16 t, quint8 h)
     return state;
 }
 
+// A file as Windows' INI functions and Notepad save it in UTF-16: the byte
+// order mark, then text's code units in that order.
+QByteArray utf16(const QString &text, QSysInfo::Endian order)
+{
+    QByteArray bytes = order == QSysInfo::LittleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xFF);
+        if (order == QSysInfo::LittleEndian)
+            bytes.append(low).append(high);
+        else
+            bytes.append(high).append(low);
+    }
+    return bytes;
+}
+
+QByteArray utf16le(const QString &text)
+{
+    return utf16(text, QSysInfo::LittleEndian);
+}
+
+QByteArray utf16be(const QString &text)
+{
+    return utf16(text, QSysInfo::BigEndian);
+}
+
 // Every byte value four times over, line feeds and brackets included.
 QByteArray binaryGarbage()
 {
@@ -490,6 +516,38 @@ void TestSettingsFile::load_data()
     QTest::newRow("text after the header's bracket")
         << QByteArray("[Form] ; the settings\nSequenceN=8000\n")
         << 8000 << 3000 << 500 << 0;
+    // Shift-JIS, as Windows programs write the file: the second byte of ゾ
+    // (83 5D) is no "]", and Windows finds the section all the same.
+    QTest::newRow("Shift-JIS text after the header, ending in 5D")
+        << QByteArray("[Form]\x83\x5D\x83\x45\r\nSequenceN=8000\r\n")
+        << 8000 << 3000 << 500 << 0;
+    QTest::newRow("Shift-JIS comment on the header's line ending in 5D")
+        << QByteArray("; \x90\xDD\x92\xE8\r\n[Form] ; \x83\x5D\r\nTenmetsu=250\r\n")
+        << 10000 << 3000 << 250 << 0;
+    // A lead byte never takes a line end with it: no trail byte lies below
+    // 0x40.
+    QTest::newRow("Shift-JIS lead byte before a line end")
+        << QByteArray("; \x90\xDD\x83\n[Form]\nSequenceN=8000\n")
+        << 8000 << 3000 << 500 << 0;
+    // A valid UTF-8 line is no Shift-JIS: 定 (E5 AE 9A) ends in a Shift-JIS
+    // lead byte, and "]" after it still closes the header.
+    QTest::newRow("UTF-8 header ends the section")
+        << QByteArray("[Form]\n[\xE8\xA8\xAD\xE5\xAE\x9A]\nSequenceN=1\n")
+        << 10000 << 3000 << 500 << 0;
+    // そ is 5D 30 in UTF-16 LE, 設定 2D 8A 9A 5B: bytes of "]" and "[",
+    // yet no brackets.
+    QTest::newRow("UTF-16 LE, CRLF")
+        << utf16le(QStringLiteral("; 設定\r\n[Form] ; そ\r\nSequenceN=8000\r\nSequenceS=2000\r\nTenmetsu=250\r\nHideMC=1\r\n"))
+        << 8000 << 2000 << 250 << 1;
+    QTest::newRow("UTF-16 BE, CRLF")
+        << utf16be(QStringLiteral("; 設定\r\n[Form]\r\nSequenceN=8000\r\nSequenceS=2000\r\nTenmetsu=250\r\nHideMC=1\r\n"))
+        << 8000 << 2000 << 250 << 1;
+    // Units that are no ASCII character are nothing the file's rules know,
+    // not the ASCII characters that share a byte with them: U+0A5B is no
+    // line end and no "[".
+    QTest::newRow("UTF-16 units sharing a byte with ASCII")
+        << utf16le(QStringLiteral("[Form]\r\nSequenceN=８０００\r\nHideMC=1\r\n") + QChar(0x0A5B) + QStringLiteral("Tenmetsu=250"))
+        << 10000 << 3000 << 500 << 1;
     QTest::newRow("first of duplicate keys")
         << QByteArray("[Form]\nSequenceN=1\nsequencen=2\nSequenceN=3\n")
         << 1 << 3000 << 500 << 0;
@@ -628,6 +686,35 @@ void TestSettingsFile::saveIntoExistingFile_data()
     QTest::newRow("first line ending sets the style")
         << QByteArray("[Other]\r\nA=1\nB=2\n")
         << QByteArray("[Other]\r\nA=1\nB=2\n[Form]\r\nSequenceN=8000\r\nSequenceS=2000\r\nTenmetsu=250\r\nHideMC=2\r\n");
+    QTest::newRow("added keys end as the section's lines")
+        << QByteArray("; comment\n[Form]\r\nSequenceN=1\r\n; note\n")
+        << QByteArray("; comment\n[Form]\r\nSequenceN=8000\r\nSequenceS=2000\r\nTenmetsu=250\r\nHideMC=2\r\n; note\n");
+    QTest::newRow("added keys after a last line without ending")
+        << QByteArray("; comment\n[Form]\r\nSequenceN=1")
+        << QByteArray("; comment\n[Form]\r\nSequenceN=8000\r\nSequenceS=2000\r\nTenmetsu=250\r\nHideMC=2\r\n");
+    QTest::newRow("Shift-JIS header kept, keys added to it")
+        << QByteArray("; \x90\xDD\x92\xE8\r\n[Form] ; \x83\x5D\r\nSequenceN=1\r\n")
+        << QByteArray("; \x90\xDD\x92\xE8\r\n[Form] ; \x83\x5D\r\nSequenceN=8000\r\nSequenceS=2000\r\nTenmetsu=250\r\nHideMC=2\r\n");
+    QTest::newRow("Shift-JIS value replaced")
+        << QByteArray("[Form]\x83\x5D\nSequenceN=\x82\x50\nSequenceS=2\nTenmetsu=3\nHideMC=4\n")
+        << QByteArray("[Form]\x83\x5D\n") + keys;
+    QTest::newRow("UTF-16 LE, CRLF")
+        << utf16le(QStringLiteral("; 設定\r\n[Form] ; そ\r\nSequenceN=1\r\n; メモ=1\r\n\r\n[Other]\r\nA=1\r\n"))
+        << utf16le(QStringLiteral("; 設定\r\n[Form] ; そ\r\nSequenceN=8000\r\nSequenceS=2000\r\nTenmetsu=250\r\nHideMC=2\r\n"
+                                  "; メモ=1\r\n\r\n[Other]\r\nA=1\r\n"));
+    QTest::newRow("UTF-16 BE, CRLF, section appended")
+        << utf16be(QStringLiteral("; 設定\r\n[Other]\r\nA=い"))
+        << utf16be(QStringLiteral("; 設定\r\n[Other]\r\nA=い\r\n[Form]\r\nSequenceN=8000\r\nSequenceS=2000\r\nTenmetsu=250\r\nHideMC=2\r\n"));
+    QTest::newRow("UTF-16 LE, LF, values replaced")
+        << utf16le(QStringLiteral("[Form]\nSequenceN=1\nSequenceS=2\nTenmetsu=3\nHideMC=4\n"))
+        << utf16le(QString::fromLatin1(form));
+    QTest::newRow("UTF-16 byte order mark only")
+        << QByteArray("\xFF\xFE") << utf16le(QString::fromLatin1(firstForm));
+    // Half a unit is no character; it stays last, after the added keys, so
+    // the units before it stay whole.
+    QTest::newRow("UTF-16 with an odd last byte")
+        << utf16le(QStringLiteral("[Form]\r\nSequenceN=1")) + '\x30'
+        << utf16le(QStringLiteral("[Form]\r\nSequenceN=8000\r\nSequenceS=2000\r\nTenmetsu=250\r\nHideMC=2\r\n")) + '\x30';
     QTest::newRow("section appended after binary garbage")
         << binaryGarbage() << binaryGarbage() + "\n" + form;
     QTest::newRow("values replaced in place")
