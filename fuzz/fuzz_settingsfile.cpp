@@ -3,8 +3,9 @@
 // save loses or reorders a line that is not one of the four keys, when the
 // values read back differ from the ones saved, or when a second save changes
 // the file. The file's rules are read here apart from SettingsFile.cpp, from
-// what the file format promises, so a slip in the program's own reading
-// shows up as a difference.
+// what the file format promises (UTF-8, Shift-JIS lines where a line is not
+// valid UTF-8, UTF-16 after its byte order mark), so a slip in the program's
+// own reading shows up as a difference.
 
 #include "Error.h"
 #include "SettingsFile.h"
@@ -15,6 +16,7 @@
 #include <QList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -65,9 +67,21 @@ QByteArray readFile()
     return file.readAll();
 }
 
-// One line: its text and its ending (LF, CR LF, or nothing at the very end).
+// How the file stores its text, told by its first bytes: UTF-16 after its
+// byte order mark; otherwise bytes, each line UTF-8 where it is valid UTF-8
+// and Shift-JIS (code page 932, as Windows programs write it) where not.
+enum class Form { Bytes, Utf16LE, Utf16BE };
+
+// One line: its characters, its bytes, and its ending (LF, CR LF, or nothing
+// at the very end) as bytes.
 struct Line
 {
+    // ASCII characters as themselves, every other character as a code above
+    // 0x7F: a Unicode code point, or 0x10000 and up for a Shift-JIS pair.
+    QList<char32_t> chars;
+    // The byte offset in content where each character starts, and one more
+    // for the end.
+    QList<qsizetype> offsets;
     QByteArray content;
     QByteArray ending;
     QByteArray bytes() const { return content + ending; }
@@ -76,7 +90,10 @@ struct Line
 // The file as the settings code should see it.
 struct Reading
 {
-    bool bom = false;
+    Form form = Form::Bytes;
+    QByteArray bom;
+    // A last byte of a UTF-16 file that makes no whole unit.
+    QByteArray tail;
     QList<Line> lines;
     // Index of the first [Form] header, -1 when there is none.
     qsizetype header = -1;
@@ -84,9 +101,124 @@ struct Reading
     std::array<qsizetype, 4> key{-1, -1, -1, -1};
 };
 
-bool blank(char c) { return c == ' ' || c == '\t'; }
+// UTF-8 by the table of well-formed byte sequences (Unicode, table 3-7): the
+// length of the sequence at text[i], 0 when none starts there.
+int utf8SequenceLength(const QByteArray &text, qsizetype i)
+{
+    const auto at = [&](qsizetype k) { return k < text.size() ? uchar(text[k]) : 0x100; };
+    const auto in = [](int b, int lo, int hi) { return b >= lo && b <= hi; };
+    const int b0 = at(i);
+    if (b0 < 0x80)
+        return 1;
+    struct Row { int lo, hi, lo1, hi1, length; };
+    static const Row rows[] = {
+        {0xC2, 0xDF, 0x80, 0xBF, 2}, {0xE0, 0xE0, 0xA0, 0xBF, 3}, {0xE1, 0xEC, 0x80, 0xBF, 3},
+        {0xED, 0xED, 0x80, 0x9F, 3}, {0xEE, 0xEF, 0x80, 0xBF, 3}, {0xF0, 0xF0, 0x90, 0xBF, 4},
+        {0xF1, 0xF3, 0x80, 0xBF, 4}, {0xF4, 0xF4, 0x80, 0x8F, 4},
+    };
+    for (const Row &row : rows) {
+        if (!in(b0, row.lo, row.hi))
+            continue;
+        if (!in(at(i + 1), row.lo1, row.hi1))
+            return 0;
+        for (int k = 2; k < row.length; ++k) {
+            if (!in(at(i + k), 0x80, 0xBF))
+                return 0;
+        }
+        return row.length;
+    }
+    return 0;
+}
 
-QByteArray trimmed(const QByteArray &text)
+bool validUtf8(const QByteArray &text)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        const int length = utf8SequenceLength(text, i);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// The characters of one 8-bit line.
+void splitCharacters(Line &line)
+{
+    const QByteArray &text = line.content;
+    const bool utf8 = validUtf8(text);
+    for (qsizetype i = 0; i < text.size();) {
+        const auto b = uchar(text[i]);
+        qsizetype length = 1;
+        char32_t code = b;
+        if (utf8) {
+            length = utf8SequenceLength(text, i);
+            code = length == 1 ? b : 0x80 + uchar(text[i + 1]);
+        } else if (((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) && i + 1 < text.size()) {
+            // A Shift-JIS lead byte and, when it is one, its trail byte.
+            const auto t = uchar(text[i + 1]);
+            if ((t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC)) {
+                length = 2;
+                code = 0x10000 + (b << 8) + t;
+            }
+        }
+        line.chars.append(code);
+        line.offsets.append(i);
+        i += length;
+    }
+    line.offsets.append(text.size());
+}
+
+// The lines of a file of one byte per unit, or of UTF-16 units.
+QList<Line> splitLines(const QByteArray &body, Form form)
+{
+    QList<Line> lines;
+    const qsizetype unit = form == Form::Bytes ? 1 : 2;
+    const auto codeAt = [&](qsizetype i) -> char32_t {
+        if (form == Form::Bytes)
+            return uchar(body[i]);
+        const auto a = uchar(body[i]);
+        const auto b = uchar(body[i + 1]);
+        return form == Form::Utf16LE ? char32_t(a | b << 8) : char32_t(a << 8 | b);
+    };
+    Line line;
+    for (qsizetype i = 0; i < body.size(); i += unit) {
+        const char32_t code = codeAt(i);
+        if (code == '\n') {
+            if (!line.chars.isEmpty() && line.chars.last() == '\r') {
+                line.chars.removeLast();
+                line.offsets.removeLast();
+                line.content.chop(unit);
+                line.ending = body.sliced(i - unit, 2 * unit);
+            } else {
+                line.ending = body.sliced(i, unit);
+            }
+            lines.append(line);
+            line = Line();
+            continue;
+        }
+        line.chars.append(code);
+        line.offsets.append(line.content.size());
+        line.content += body.sliced(i, unit);
+    }
+    if (!line.content.isEmpty())
+        lines.append(line);
+    // 8-bit lines are split into characters by their own encoding; UTF-16
+    // units are characters as they are (halves of a pair are above 0x7F).
+    for (Line &l : lines) {
+        if (form == Form::Bytes) {
+            l.chars.clear();
+            l.offsets.clear();
+            splitCharacters(l);
+        } else {
+            l.offsets.append(l.content.size());
+        }
+    }
+    return lines;
+}
+
+bool blank(char32_t c) { return c == ' ' || c == '\t'; }
+
+QList<char32_t> trimmed(const QList<char32_t> &text)
 {
     qsizetype b = 0;
     qsizetype e = text.size();
@@ -97,13 +229,13 @@ QByteArray trimmed(const QByteArray &text)
     return text.mid(b, e - b);
 }
 
-bool sameAscii(const QByteArray &a, const QByteArray &b)
+bool sameAscii(const QList<char32_t> &a, const QByteArray &b)
 {
     if (a.size() != b.size())
         return false;
     for (qsizetype i = 0; i < a.size(); ++i) {
-        const char x = (a[i] >= 'A' && a[i] <= 'Z') ? char(a[i] + 32) : a[i];
-        const char y = (b[i] >= 'A' && b[i] <= 'Z') ? char(b[i] + 32) : b[i];
+        const char32_t x = (a[i] >= 'A' && a[i] <= 'Z') ? a[i] + 32 : a[i];
+        const char32_t y = (b[i] >= 'A' && b[i] <= 'Z') ? char32_t(b[i] + 32) : char32_t(b[i]);
         if (x != y)
             return false;
     }
@@ -111,11 +243,11 @@ bool sameAscii(const QByteArray &a, const QByteArray &b)
 }
 
 // "[name]" with blanks around, anything after the last "]" ignored.
-std::optional<QByteArray> headerName(const QByteArray &content)
+std::optional<QList<char32_t>> headerName(const QList<char32_t> &chars)
 {
-    const QByteArray text = trimmed(content);
-    const qsizetype close = text.lastIndexOf(']');
-    if (!text.startsWith('[') || close < 1)
+    const QList<char32_t> text = trimmed(chars);
+    const qsizetype close = text.lastIndexOf(U']');
+    if (text.isEmpty() || text.first() != '[' || close < 1)
         return std::nullopt;
     return trimmed(text.mid(1, close - 1));
 }
@@ -123,48 +255,53 @@ std::optional<QByteArray> headerName(const QByteArray &content)
 Reading read(const QByteArray &data)
 {
     Reading r;
-    QByteArray rest = data;
-    if (rest.startsWith(Bom)) {
-        r.bom = true;
-        rest = rest.mid(Bom.size());
-    }
-    while (!rest.isEmpty()) {
-        Line line;
-        const qsizetype lf = rest.indexOf('\n');
-        if (lf < 0) {
-            line.content = rest;
-            rest.clear();
-        } else {
-            line.content = rest.left(lf);
-            line.ending = "\n";
-            if (line.content.endsWith('\r')) {
-                line.content.chop(1);
-                line.ending = "\r\n";
-            }
-            rest = rest.mid(lf + 1);
+    QByteArray body = data;
+    if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
+        r.form = data.startsWith("\xFF\xFE") ? Form::Utf16LE : Form::Utf16BE;
+        r.bom = data.left(2);
+        body = data.mid(2);
+        if (body.size() % 2 != 0) {
+            r.tail = body.right(1);
+            body.chop(1);
         }
-        r.lines.append(line);
+    } else if (data.startsWith(Bom)) {
+        r.bom = Bom;
+        body = data.mid(Bom.size());
     }
+    r.lines = splitLines(body, r.form);
 
     for (qsizetype i = 0; i < r.lines.size(); ++i) {
-        const QByteArray &content = r.lines[i].content;
-        if (const auto name = headerName(content)) {
+        const QList<char32_t> &chars = r.lines[i].chars;
+        if (const auto name = headerName(chars)) {
             if (r.header >= 0)
                 break;
             if (sameAscii(*name, "Form"))
                 r.header = i;
             continue;
         }
-        const qsizetype equals = content.indexOf('=');
+        const qsizetype equals = chars.indexOf(U'=');
         if (r.header < 0 || equals < 0)
             continue;
-        const QByteArray name = trimmed(content.left(equals));
+        const QList<char32_t> name = trimmed(chars.first(equals));
         for (int k = 0; k < 4; ++k) {
             if (r.key[k] < 0 && sameAscii(name, KeyNames[k]))
                 r.key[k] = i;
         }
     }
     return r;
+}
+
+// ASCII text as the file's form writes it.
+QByteArray encoded(const QByteArray &ascii, Form form)
+{
+    if (form == Form::Bytes)
+        return ascii;
+    QByteArray bytes;
+    for (const char c : ascii) {
+        const QByteArray pair = form == Form::Utf16LE ? QByteArray(1, c) + '\0' : '\0' + QByteArray(1, c);
+        bytes += pair;
+    }
+    return bytes;
 }
 
 bool isKeyLine(const Reading &r, qsizetype i)
@@ -181,21 +318,25 @@ void checkSaved(const QByteArray &input, const QByteArray &output, const std::ar
     const Reading in = read(input);
     const Reading out = read(output);
 
-    if (in.bom != out.bom)
-        fail("BOM added or lost");
+    if (in.bom != out.bom || in.form != out.form)
+        fail("byte order mark or encoding added or lost");
+    if (in.tail != out.tail)
+        fail("the odd last byte of a UTF-16 file moved or changed");
     if (out.header < 0)
         fail("no [Form] section after the save", printable(output));
 
     // The key lines: a value replaced in place keeps what stands before the
-    // "=" and the line's ending; a key added is written plainly.
+    // "=" and the line's ending; a key added is written plainly, in the
+    // file's encoding.
     for (int k = 0; k < 4; ++k) {
         if (out.key[k] < 0)
             fail("a key is missing after the save", KeyNames[k]);
         const Line &line = out.lines[out.key[k]];
-        QByteArray expected = KeyNames[k] + '=' + values[k];
+        QByteArray expected = encoded(KeyNames[k] + '=' + values[k], in.form);
         if (in.key[k] >= 0) {
             const Line &before = in.lines[in.key[k]];
-            expected = before.content.left(before.content.indexOf('=') + 1) + values[k];
+            const qsizetype equals = before.chars.indexOf(U'=');
+            expected = before.content.left(before.offsets[equals + 1]) + encoded(values[k], in.form);
             if (!before.ending.isEmpty() && line.ending != before.ending)
                 fail("a key line's ending changed", KeyNames[k]);
         }
@@ -203,6 +344,35 @@ void checkSaved(const QByteArray &input, const QByteArray &output, const std::ar
             fail("key line not as expected", printable(line.content) + " != " + printable(expected));
         if (line.ending.isEmpty() && out.key[k] != out.lines.size() - 1)
             fail("a key line without ending");
+    }
+
+    // Lines the save adds end alike: keys added to a [Form] section as the
+    // section's line above them, a section added at the end as the file's
+    // first line.
+    QList<qsizetype> added;
+    for (int k = 0; k < 4; ++k) {
+        if (in.key[k] < 0)
+            added.append(out.key[k]);
+    }
+    if (in.header < 0)
+        added.append(out.header);
+    std::sort(added.begin(), added.end());
+    QByteArray style;
+    if (in.header >= 0 && !added.isEmpty()) {
+        style = out.lines[added.first() - 1].ending;
+    } else {
+        for (const Line &line : in.lines) {
+            if (!line.ending.isEmpty()) {
+                style = line.ending;
+                break;
+            }
+        }
+    }
+    for (const qsizetype i : added) {
+        if (style.isEmpty())
+            style = out.lines[i].ending;
+        if (!out.lines[i].ending.isEmpty() && out.lines[i].ending != style)
+            fail("an added line ends in another style", printable(output));
     }
 
     // Every other line, byte for byte and in order. Only the input's last
@@ -218,7 +388,7 @@ void checkSaved(const QByteArray &input, const QByteArray &output, const std::ar
         if (isKeyLine(out, i))
             continue;
         if (i == out.header && in.header < 0) {
-            if (out.lines[i].content != "[Form]")
+            if (out.lines[i].content != encoded("[Form]", in.form))
                 fail("added header not as expected", printable(out.lines[i].content));
             continue;
         }
@@ -234,7 +404,7 @@ void checkSaved(const QByteArray &input, const QByteArray &output, const std::ar
         if (now[i] == kept[i])
             continue;
         if (lastOpen && followed && i == kept.size() - 1
-            && (now[i] == kept[i] + "\n" || now[i] == kept[i] + "\r\n"))
+            && (now[i] == kept[i] + encoded("\n", in.form) || now[i] == kept[i] + encoded("\r\n", in.form)))
             continue;
         fail("a line changed", printable(kept[i]) + " -> " + printable(now[i]));
     }
