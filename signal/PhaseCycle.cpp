@@ -5,6 +5,9 @@
 #include "SignalState.h"
 #include "SignalView.h"
 
+// The window the lamp routines drive, set by the window itself.
+SignalView *Form1 = nullptr;
+
 namespace {
 void setMark(Label *mark, const QString &caption, const QColor &color)
 {

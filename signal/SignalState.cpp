@@ -1,7 +1,4 @@
 #include "SignalState.h"
 
-#include "SignalView.h"
-
-// The module's two globals: the state, and the window that shows it.
+// The program's one signal state.
 SignalState Signal;
-SignalView *Form1 = nullptr;
