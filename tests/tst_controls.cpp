@@ -59,6 +59,7 @@ public:
 
 enum class Place { FarLeft, FarRight, BesideHandle, OnHandle, AboveGroove };
 enum class Press { MouseClick, Key };
+enum class Control { Slider, CheckBox, Button };
 
 void sendWheel(QWidget *widget, int angleDeltaY)
 {
@@ -99,19 +100,20 @@ private slots:
     void sliderHeldOnGrooveFiresOnEveryStep();
     void sliderWheel_data();
     void sliderWheel();
-    void sliderHandlerErrorIsShownNotThrown();
 
     // ---- check box ----
     void checkBoxSetByProgram_data();
     void checkBoxSetByProgram();
     void checkBoxByUser_data();
     void checkBoxByUser();
-    void checkBoxHandlerErrorIsShownNotThrown();
 
     // ---- button ----
     void buttonPress_data();
     void buttonPress();
-    void buttonHandlerErrorIsShownNotThrown();
+
+    // ---- all three ----
+    void handlerErrorIsShownNotThrown_data();
+    void handlerErrorIsShownNotThrown();
 
 private:
     std::unique_ptr<Window> m_window;
@@ -394,23 +396,6 @@ void TestControls::sliderWheel()
     QCOMPARE(seen, QList<int>{expected});
 }
 
-void TestControls::sliderHandlerErrorIsShownNotThrown()
-{
-    auto *slider = new TrackBar(QStringLiteral("TrackBar1"), 1, 10, m_window.get());
-    slider->setGeometry(20, 20, 217, 33);
-    slider->onChange = [] { throw Error(QStringLiteral("はやさ　が　へん")); };
-    showAndFocus(slider);
-
-    QTest::keyClick(slider, Qt::Key_Right);
-    slider->setPosition(9);
-
-    QCOMPARE(slider->position(), 9);
-    const QString shown = QStringLiteral("はやさ　が　へん.");
-    QCOMPARE(m_shown, (QStringList{shown, shown}));
-    QCOMPARE(m_captions, (QStringList{QStringLiteral("Rukatto"), QStringLiteral("Rukatto")}));
-    m_shown.clear();
-}
-
 void TestControls::checkBoxSetByProgram_data()
 {
     QTest::addColumn<bool>("start");
@@ -472,22 +457,6 @@ void TestControls::checkBoxByUser()
     QCOMPARE(seen, QList<bool>{!start});
 }
 
-void TestControls::checkBoxHandlerErrorIsShownNotThrown()
-{
-    auto *box = new CheckBox(QStringLiteral("CheckBox1"), QStringLiteral("じどう"), m_window.get());
-    box->setGeometry(20, 20, 150, 24);
-    box->onClick = [] { throw Error(QStringLiteral("きりかえ　できません")); };
-    showAndFocus(box);
-
-    QTest::keyClick(box, Qt::Key_Space);
-    box->setChecked(false);
-
-    QVERIFY(!box->isChecked());
-    const QString shown = QStringLiteral("きりかえ　できません.");
-    QCOMPARE(m_shown, (QStringList{shown, shown}));
-    m_shown.clear();
-}
-
 void TestControls::buttonPress_data()
 {
     QTest::addColumn<Press>("press");
@@ -535,18 +504,71 @@ void TestControls::buttonPress()
     QCOMPARE(m_window->keysReached, 0);
 }
 
-void TestControls::buttonHandlerErrorIsShownNotThrown()
+void TestControls::handlerErrorIsShownNotThrown_data()
 {
-    auto *button = new Button(QStringLiteral("ButtonSet"), QStringLiteral("せってい"), m_window.get());
-    button->setGeometry(20, 20, 81, 25);
-    button->onClick = [] { throw Error(QStringLiteral("ひらけません")); };
-    showAndFocus(button);
+    QTest::addColumn<Control>("control");
+    QTest::addColumn<int>("key");        // the user's action, on the focused control
+    QTest::addColumn<bool>("byProgram"); // then set by the program, or else clicked
+    QTest::addColumn<QString>("error");
 
-    QTest::keyClick(button, Qt::Key_Return);
-    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::newRow("slider: arrow key, then set by the program")
+        << Control::Slider << int(Qt::Key_Right) << true << QStringLiteral("はやさ　が　へん");
+    QTest::newRow("check box: Space, then set by the program")
+        << Control::CheckBox << int(Qt::Key_Space) << true << QStringLiteral("きりかえ　できません");
+    // The program never presses a button; a click is the button's other way.
+    QTest::newRow("button: Return, then a click")
+        << Control::Button << int(Qt::Key_Return) << false << QStringLiteral("ひらけません");
+}
 
-    const QString shown = QStringLiteral("ひらけません.");
+// A handler's error ends the handler and is shown, once per action; the
+// control keeps what the action did to it, and the next action fires again.
+void TestControls::handlerErrorIsShownNotThrown()
+{
+    QFETCH(Control, control);
+    QFETCH(int, key);
+    QFETCH(bool, byProgram);
+    QFETCH(QString, error);
+
+    const auto fail = [error] { throw Error(error); };
+    TrackBar *slider = nullptr;
+    CheckBox *box = nullptr;
+    QWidget *widget = nullptr;
+    switch (control) {
+    case Control::Slider:
+        widget = slider = new TrackBar(QStringLiteral("TrackBar1"), 1, 10, m_window.get());
+        slider->setGeometry(20, 20, 217, 33);
+        slider->onChange = fail;
+        break;
+    case Control::CheckBox:
+        widget = box = new CheckBox(QStringLiteral("CheckBox1"), QStringLiteral("じどう"), m_window.get());
+        box->setGeometry(20, 20, 150, 24);
+        box->onClick = fail;
+        break;
+    case Control::Button: {
+        auto *button = new Button(QStringLiteral("ButtonSet"), QStringLiteral("せってい"), m_window.get());
+        button->setGeometry(20, 20, 81, 25);
+        button->onClick = fail;
+        widget = button;
+        break;
+    }
+    }
+    showAndFocus(widget);
+
+    QTest::keyClick(widget, Qt::Key(key));
+    if (!byProgram)
+        QTest::mouseClick(widget, Qt::LeftButton);
+    else if (slider)
+        slider->setPosition(9);
+    else
+        box->setChecked(false);
+
+    if (slider)
+        QCOMPARE(slider->position(), 9);
+    if (box)
+        QVERIFY(!box->isChecked());
+    const QString shown = error + QLatin1Char('.');
     QCOMPARE(m_shown, (QStringList{shown, shown}));
+    QCOMPARE(m_captions, (QStringList{QStringLiteral("Rukatto"), QStringLiteral("Rukatto")}));
     m_shown.clear();
 }
 
