@@ -63,9 +63,7 @@ protected:
         // The next deadline, one interval after this one; ticks missed while
         // the program was held up count as one, as with Qt's timers.
         const qint64 now = m_clock.elapsed();
-        countdown.due += countdown.interval;
-        if (countdown.due < now)
-            countdown.due = now + countdown.interval - (now - countdown.due) % countdown.interval;
+        countdown.due = nextDue(countdown.due, now, countdown.interval);
         const int next = QObject::startTimer(int(countdown.due - now), Qt::PreciseTimer);
         // Refused: the old periodic timer carries on, though not through
         // a box that this tick opens.

@@ -15,3 +15,11 @@ TimerService *TimerService::install(TimerService *service)
 {
     return std::exchange(installed, service);
 }
+
+qint64 TimerService::nextDue(qint64 due, qint64 now, int intervalMs)
+{
+    qint64 next = due + intervalMs;
+    if (next <= now)
+        next = now + intervalMs - (now - next) % intervalMs;
+    return next;
+}

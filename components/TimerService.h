@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <functional>
 
 // Where the program's timers get their ticks from: the system's clock in the
@@ -30,7 +32,26 @@ public:
     // Installs a service (nullptr: the system's again) and returns the one
     // installed before, nullptr when that was the system's.
     static TimerService *install(TimerService *service);
+
+    // For a service that arms each tick itself: the deadline after a tick
+    // due at `due` that came at `now` (one clock, milliseconds). One interval
+    // on; when the tick came that late or later, the countdown's first
+    // deadline after now, as ticks missed count as one. Always after now:
+    // never a wait of zero, which would bring an extra tick at once.
+    static qint64 nextDue(qint64 due, qint64 now, int intervalMs);
 };
 
 // The real clock of this platform; defined in the platform's own file.
 TimerService &systemTimerService();
+
+#ifdef Q_OS_WIN
+// Tests' way into the Windows service, where the system can be made neither
+// to refuse a timer nor to fall behind on cue.
+namespace WindowsTimerSeam {
+// While set, the call for a system timer fails, as when the system has none
+// left.
+void setRefusing(bool refusing);
+// What the system timer does when a countdown falls due; from any thread.
+void fire(int handle);
+} // namespace WindowsTimerSeam
+#endif
