@@ -10,6 +10,8 @@ function(run_bench)
 endfunction()
 
 run_bench(${PHASETIMING} --phases 12 --block 6 --n 40 --s 20 --t 10)
+run_bench(${TIMERPRECISION} --phases 6 --n 20 --s 10 --t 5 --work 0)
+run_bench(${TIMERPRECISION_QT} --phases 6 --n 20 --s 10 --t 5 --work 0)
 run_bench(${REPAINT} --cycles 1 --blinks 2)
 run_bench(${ENDURANCE} --phases 60 --checkpoint 12)
 # Whole-process figures need an X server of their own; without Xvfb they say
