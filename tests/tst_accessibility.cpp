@@ -1,5 +1,6 @@
 // What a screen reader finds in the window and hears as the signal runs: the
-// tree of roles, names, states and values, and the events sent at each step.
+// tree of roles, names, states and values, and the events at each step, taken
+// from Qt's own stream of accessibility events.
 #include "WindowFixture.h"
 
 #include "Accessibility.h"
@@ -10,6 +11,12 @@
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
+// Qt passes events to an update handler only while accessibility is active,
+// which a reader on the bus makes it; the offscreen platform has none, so the
+// test makes it active as Qt's own accessibility tests do.
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
 
 namespace {
 
@@ -27,6 +34,39 @@ QString eventName(QAccessible::Event type)
     default:
         return QString::number(int(type), 16);
     }
+}
+
+// Qt's events of the kinds that tell a reader what changed (names,
+// descriptions, shown, hidden), "objectName kind" each: those that leave the
+// program for the platform, past its own handler, and all that Qt sends.
+QStringList heard;
+QStringList sent;
+
+void note(QStringList &list, const QAccessibleEvent *event)
+{
+    switch (event->type()) {
+    case QAccessible::NameChanged:
+    case QAccessible::DescriptionChanged:
+    case QAccessible::ObjectShow:
+    case QAccessible::ObjectHide:
+        list << event->object()->objectName() + QLatin1Char(' ') + eventName(event->type());
+        break;
+    default:
+        break;
+    }
+}
+
+void hear(QAccessibleEvent *event)
+{
+    note(heard, event);
+}
+
+QAccessible::UpdateHandler programsHandler = nullptr;
+
+void send(QAccessibleEvent *event)
+{
+    note(sent, event);
+    programsHandler(event);
 }
 
 // The readable children of the window: "role name" each.
@@ -52,6 +92,8 @@ class TestAccessibility : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -60,35 +102,60 @@ private slots:
     void eachPhaseIsToldOnce_data();
     void eachPhaseIsToldOnce();
     void blinkingIsAStateNotAChatter();
+    void coversAtBlinkTicksStayInTheProgram();
+    void aStepEndedByAnErrorIsToldToo();
     void hiddenMarksSayNothing();
     void sliderValueTextIsToldWhenItsLabelChanges();
     void eventsStopWithTheWindow();
 
 private:
     QAccessibleInterface *window() const { return QAccessible::queryAccessibleInterface(f->form.get()); }
+    QString walkerSignal() const { return window()->child(2)->text(QAccessible::Name); }
+
+    // Starts the window; what its start-up sent is kept apart.
+    TForm1 &start()
+    {
+        TForm1 &form = f->start();
+        m_startUp = heard;
+        heard.clear();
+        sent.clear();
+        return form;
+    }
 
     std::unique_ptr<WindowFixture> f;
-    QStringList m_events;
+    QStringList m_startUp;
 };
+
+void TestAccessibility::initTestCase()
+{
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+    // Installed first, so it sees what would go to the platform.
+    QAccessible::installUpdateHandler(hear);
+    Accessibility::install();
+    programsHandler = QAccessible::installUpdateHandler(send);
+}
+
+void TestAccessibility::cleanupTestCase()
+{
+    QAccessible::installUpdateHandler(nullptr);
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
+}
 
 void TestAccessibility::init()
 {
     f = std::make_unique<WindowFixture>();
-    m_events.clear();
-    Accessibility::setListener([this](QAccessibleEvent *event) {
-        m_events << event->object()->objectName() + QLatin1Char(' ') + eventName(event->type());
-    });
+    heard.clear();
+    sent.clear();
 }
 
 void TestAccessibility::cleanup()
 {
     f.reset();
-    Accessibility::setListener({});
 }
 
 void TestAccessibility::windowTree()
 {
-    f->start();
+    start();
     QAccessibleInterface *w = window();
     QVERIFY(w);
     QCOMPARE(w->role(), QAccessible::Window);
@@ -129,7 +196,7 @@ void TestAccessibility::windowTree()
 
 void TestAccessibility::slidersSayTheirCaptionsAndValues()
 {
-    TForm1 &form = f->start();
+    TForm1 &form = start();
     struct Row
     {
         TrackBar *slider;
@@ -184,15 +251,18 @@ void TestAccessibility::eachPhaseIsToldOnce()
     QFETCH(int, presses);
     QFETCH(QStringList, said);
     QFETCH(QStringList, events);
-    TForm1 &form = f->start();
+    TForm1 &form = start();
+    // The first phase, at start-up, is not told: the window is not shown yet.
+    QVERIFY(!m_startUp.contains(QStringLiteral("CarSignal name")));
+    QVERIFY(!m_startUp.contains(QStringLiteral("WalkerSignal name")));
     // Manual: the placard's own label tells the change, nothing else does.
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
-    QCOMPARE(m_events, QStringList());
+    QCOMPARE(heard, QStringList{QStringLiteral("LabelAM name")});
     for (int i = 1; i < presses; ++i)
         QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
-    m_events.clear();
+    heard.clear();
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
-    QCOMPARE(m_events, events);
+    QCOMPARE(heard, events);
     QStringList names;
     for (int i = 1; i <= 4; ++i)
         names << window()->child(i)->text(QAccessible::Name);
@@ -201,60 +271,95 @@ void TestAccessibility::eachPhaseIsToldOnce()
 
 void TestAccessibility::blinkingIsAStateNotAChatter()
 {
-    f->start();
+    start();
     while (Signal.Phase != 5)
         QVERIFY(f->clock->advanceToNextTick(60000));
-    QCOMPARE(Accessibility::walkerSignalName(*f->form), QStringLiteral("ひと の しんごう あお てんめつ"));
+    QCOMPARE(walkerSignal(), QStringLiteral("ひと の しんごう あお てんめつ"));
     // Twenty blink ticks, and not a word until the all-red phase.
-    m_events.clear();
+    heard.clear();
     f->clock->advance(9999);
-    QCOMPARE(m_events, QStringList());
+    QCOMPARE(heard, QStringList());
     f->clock->advance(1);
-    QCOMPARE(m_events, (QStringList{QStringLiteral("WalkerSignal name"), QStringLiteral("LabelMan name")}));
-    QCOMPARE(Accessibility::walkerSignalName(*f->form), QStringLiteral("ひと の しんごう あか"));
+    QCOMPARE(heard, (QStringList{QStringLiteral("WalkerSignal name"), QStringLiteral("LabelMan name")}));
+    QCOMPARE(walkerSignal(), QStringLiteral("ひと の しんごう あか"));
+}
+
+// Qt tells of the walk lamp's cover as it is shown and hidden, twice a
+// second; no reader can reach the cover, and none of it leaves the program.
+void TestAccessibility::coversAtBlinkTicksStayInTheProgram()
+{
+    start();
+    while (Signal.Phase != 5)
+        QVERIFY(f->clock->advanceToNextTick(60000));
+    sent.clear();
+    heard.clear();
+    f->clock->advance(4000);
+    // Eight ticks: the first finds the walk lamp lit already, the other seven
+    // flip it.
+    const QString show = QStringLiteral("WBOff show"), hide = QStringLiteral("WBOff hide");
+    QCOMPARE(sent, (QStringList{show, hide, show, hide, show, hide, show}));
+    QCOMPARE(heard, QStringList());
+}
+
+// A refused timer ends the step after the lamps have changed: what changed is
+// still told.
+void TestAccessibility::aStepEndedByAnErrorIsToldToo()
+{
+    TForm1 &form = start();
+    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    heard.clear();
+    f->clock->setRefusing(true);
+    // Car red, then the all-red phase's time cannot be set.
+    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    QCOMPARE(f->errors, QStringList{QStringLiteral("タイマーを取得できません.")});
+    QCOMPARE(heard, (QStringList{QStringLiteral("CarSignal name"), QStringLiteral("LabelCar name")}));
+    QCOMPARE(window()->child(1)->text(QAccessible::Name), QStringLiteral("くるま の しんごう あか"));
 }
 
 void TestAccessibility::hiddenMarksSayNothing()
 {
-    TForm1 &form = f->start();
+    TForm1 &form = start();
     QAccessibleInterface *man = QAccessible::queryAccessibleInterface(form.LabelMan);
     QTest::mouseClick(form.ButtonSet, Qt::LeftButton);
     QTest::mouseClick(form.CheckBox1, Qt::LeftButton);
-    QCOMPARE(m_events, (QStringList{QStringLiteral("LabelMan hide"), QStringLiteral("LabelCar hide")}));
+    QCOMPARE(heard, (QStringList{QStringLiteral("LabelMan hide"), QStringLiteral("LabelCar hide")}));
+    // ShapeHide itself is shown, out of any reader's reach.
+    QVERIFY(sent.contains(QStringLiteral("ShapeHide show")));
     QVERIFY(man->state().invisible);
     QCOMPARE(man->text(QAccessible::Name), QString());
     // Hidden marks change unheard.
-    m_events.clear();
+    heard.clear();
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
-    QCOMPARE(m_events, QStringList{QStringLiteral("CarSignal name")});
-    m_events.clear();
+    QCOMPARE(heard, QStringList{QStringLiteral("CarSignal name")});
+    heard.clear();
     QTest::mouseClick(form.CheckBox1, Qt::LeftButton);
-    QCOMPARE(m_events, (QStringList{QStringLiteral("LabelMan show"), QStringLiteral("LabelCar show")}));
+    QCOMPARE(heard, (QStringList{QStringLiteral("LabelMan show"), QStringLiteral("LabelCar show")}));
     QVERIFY(!man->state().invisible);
     QCOMPARE(man->text(QAccessible::Name), QStringLiteral("ひと ×"));
 }
 
 void TestAccessibility::sliderValueTextIsToldWhenItsLabelChanges()
 {
-    TForm1 &form = f->start();
+    TForm1 &form = start();
     form.TrackBarN->setFocus();
     // 10001 ms still reads "10 秒".
     QTest::keyClick(form.TrackBarN, Qt::Key_Right);
-    QCOMPARE(m_events, QStringList());
+    QCOMPARE(heard, QStringList());
     QTest::keyClick(form.TrackBarN, Qt::Key_End);
-    QCOMPARE(m_events, QStringList{QStringLiteral("TrackBarN description")});
+    // The label tells its own change; the slider tells its value text.
+    QCOMPARE(heard, (QStringList{QStringLiteral("LabelN name"), QStringLiteral("TrackBarN description")}));
     QCOMPARE(QAccessible::queryAccessibleInterface(form.TrackBarN)->text(QAccessible::Value), QStringLiteral("60 秒"));
 }
 
 void TestAccessibility::eventsStopWithTheWindow()
 {
-    f->start();
+    start();
     f->clock->advance(10000);
-    QCOMPARE(m_events.size(), 2);
+    QCOMPARE(heard.size(), 2);
     f->form.reset();
-    m_events.clear();
+    heard.clear();
     f->clock->advance(100000);
-    QCOMPARE(m_events, QStringList());
+    QCOMPARE(heard, QStringList());
 }
 
 QTEST_MAIN(TestAccessibility)

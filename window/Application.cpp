@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "Accessibility.h"
 #include "ErrorDisplay.h"
 #include "RukattoVersion.h"
 #include "TForm1.h"
@@ -25,6 +26,7 @@ Application::Application(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral(RUKATTO_APP_ID));
     QApplication::setWindowIcon(icon());
     ErrorDisplay::setApplicationTitle(ApplicationTitle);
+    Accessibility::install();
 }
 
 QIcon Application::icon()

@@ -1,6 +1,5 @@
 #include "TForm1.h"
 
-#include "Accessibility.h"
 #include "Bevel.h"
 #include "Button.h"
 #include "CheckBox.h"
@@ -12,12 +11,15 @@
 #include "SecondsText.h"
 #include "SettingsFile.h"
 #include "Shape.h"
+#include "SignalHead.h"
 #include "SignalState.h"
 #include "Titles.h"
 #include "TrackBar.h"
 #include "WalkerBlink.h"
 
+#include <QAccessible>
 #include <QGroupBox>
+#include <QScopeGuard>
 
 namespace {
 
@@ -47,7 +49,6 @@ TForm1::TForm1(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
-    Accessibility::install();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(WindowCaption);
     setFont(windowFont());
@@ -63,10 +64,8 @@ TForm1::TForm1(QWidget *parent)
     createSignalPanel();
     createSettingsPanel();
 
-    Timer1.onTimer = handler(&TForm1::Timer1Timer);
-    Timer2.onTimer = handler(&TForm1::Timer2Timer);
-
-    Accessibility::attach(*this);
+    Timer1.onTimer = [this] { Timer1Timer(); };
+    Timer2.onTimer = [this] { Timer2Timer(); };
 
     Form1 = this;
     ErrorDisplay::guard([this] { FormCreate(); });
@@ -118,6 +117,11 @@ void TForm1::createSignalPanel()
     LabelMan = mark("LabelMan", QStringLiteral("ひと"), {56, 200, 41, 25});
     LabelCar = mark("LabelCar", QStringLiteral("くるま"), {120, 200, 41, 25});
 
+    CarSignal = new SignalHead(QStringLiteral("CarSignal"), "くるま", {{CBOff, "あお"}, {CYOff, "きいろ"}, {CROff, "あか"}},
+                               LabelCar, this);
+    WalkerSignal = new SignalHead(QStringLiteral("WalkerSignal"), "ひと", {{WROff, "あか"}, {WBOff, "あお"}}, LabelMan,
+                                  this, &Timer2);
+
     ShapeHide = new Shape(QStringLiteral("ShapeHide"), Shape::Kind::Rectangle, this);
     ShapeHide->setGeometry(56, 200, 121, 97);
     ShapeHide->setColors(face, face);
@@ -130,23 +134,21 @@ void TForm1::createSignalPanel()
     BitBtn1->setCaptionColor(MarkOlive);
     BitBtn1->setToolTip(QStringLiteral("つぎ　の　どうさ"));
     BitBtn1->setAccessibleName(BitBtn1->toolTip());
-    BitBtn1->onClick = handler(&TForm1::BitBtn1Click);
+    BitBtn1->onClick = [this] { BitBtn1Click(); };
 
     BitBtn2 = new Button(QStringLiteral("BitBtn2"), QStringLiteral("－"), this);
     BitBtn2->setGeometry(10, 249, 22, 16);
     BitBtn2->setToolTip(QStringLiteral("じどう⇔しゅどう "));
     BitBtn2->setAccessibleName(BitBtn2->toolTip());
-    BitBtn2->onClick = handler(&TForm1::BitBtn2Click);
+    BitBtn2->onClick = [this] { BitBtn2Click(); };
 
     ButtonEnd = new Button(QStringLiteral("ButtonEnd"), QStringLiteral("おしまい"), this);
     ButtonEnd->setGeometry(8, 304, 81, 25);
-    // Not watched like the others: its question box keeps the signal running
-    // meanwhile, and the changes of those ticks are told as they happen.
     ButtonEnd->onClick = [this] { ButtonEndClick(); };
 
     ButtonSet = new Button(QStringLiteral("ButtonSet"), QStringLiteral("せってい"), this);
     ButtonSet->setGeometry(96, 304, 81, 25);
-    ButtonSet->onClick = handler(&TForm1::ButtonSetClick);
+    ButtonSet->onClick = [this] { ButtonSetClick(); };
 
     for (Button *button : {BitBtn1, BitBtn2, ButtonEnd, ButtonSet})
         button->raise();
@@ -198,13 +200,13 @@ void TForm1::createSettingsPanel()
     TrackBarN->setAccessibleName(Label1->text());
     TrackBarS->setAccessibleName(Label2->text());
     TrackBarT->setAccessibleName(Label3->text());
-    TrackBarN->onChange = handler(&TForm1::TrackBarNChange);
-    TrackBarS->onChange = handler(&TForm1::TrackBarSChange);
-    TrackBarT->onChange = handler(&TForm1::TrackBarTChange);
+    TrackBarN->onChange = [this] { TrackBarNChange(); };
+    TrackBarS->onChange = [this] { TrackBarSChange(); };
+    TrackBarT->onChange = [this] { TrackBarTChange(); };
 
     CheckBox1 = new CheckBox(QStringLiteral("CheckBox1"), QStringLiteral("ひと　と　くるま　を　かくす"), this);
     CheckBox1->setGeometry(216, 256, 241, 25);
-    CheckBox1->onClick = handler(&TForm1::CheckBox1Click);
+    CheckBox1->onClick = [this] { CheckBox1Click(); };
 
     auto button = [this](const char *name, const QString &caption, int x) {
         auto *b = new Button(QString::fromLatin1(name), caption, this);
@@ -214,9 +216,9 @@ void TForm1::createSettingsPanel()
     ButtonOK = button("ButtonOK", QStringLiteral("ほぞん"), 208);
     ButtonCancel = button("ButtonCancel", QStringLiteral("ほぞんしない"), 304);
     ButtonDef = button("ButtonDef", QStringLiteral("きていち"), 400);
-    ButtonOK->onClick = handler(&TForm1::ButtonOKClick);
-    ButtonCancel->onClick = handler(&TForm1::ButtonCancelClick);
-    ButtonDef->onClick = handler(&TForm1::ButtonDefClick);
+    ButtonOK->onClick = [this] { ButtonOKClick(); };
+    ButtonCancel->onClick = [this] { ButtonCancelClick(); };
+    ButtonDef->onClick = [this] { ButtonDefClick(); };
 
     // After the signal panel's four buttons; the panel keeps its place in the
     // tab order while it is cut off, so Tab still reaches it.
@@ -225,18 +227,53 @@ void TForm1::createSettingsPanel()
         setTabOrder(order[i - 1], order[i]);
 }
 
-std::function<void()> TForm1::handler(void (TForm1::*member)())
-{
-    // What a screen reader hears of the window follows every handler.
-    return [this, member] {
-        const Accessibility::ChangeScope changes(*this);
-        (this->*member)();
-    };
-}
-
 void TForm1::setOuterWidth(int outerWidth)
 {
     setFixedSize(outerWidth - FrameAllowance, ClientHeight);
+}
+
+QList<QObject *> TForm1::readingOrder() const
+{
+    return {LabelAM, CarSignal, WalkerSignal, LabelMan, LabelCar, BitBtn1, BitBtn2, ButtonEnd, ButtonSet,
+            Label7, GroupBox1, CheckBox1, ButtonOK, ButtonCancel, ButtonDef};
+}
+
+void TForm1::stepPhase()
+{
+    // Told also when the step ends in an error: the lamps may have changed
+    // before it.
+    const auto tell = qScopeGuard([this] {
+        CarSignal->refresh();
+        WalkerSignal->refresh();
+    });
+    AdvancePhase();
+}
+
+void TForm1::coverMarks(bool covered)
+{
+    const bool wasCovered = !ShapeHide->isHidden();
+    if (covered)
+        ShapeHide->show();
+    else
+        ShapeHide->hide();
+    // A reader hears the marks go and come back; the window's start-up says
+    // nothing, as it is not shown yet.
+    if (covered == wasCovered || !isVisible())
+        return;
+    for (Label *mark : {LabelMan, LabelCar}) {
+        QAccessibleEvent event(mark, covered ? QAccessible::ObjectHide : QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void TForm1::showSeconds(TrackBar *slider, Label *value, quint16 ms, int decimals)
+{
+    value->setCaption(secondsText(ms, decimals));
+    // As the value and "秒" stand beside each other: whole seconds a little
+    // apart from it, tenths close up ("10 秒", "3.0秒").
+    const QString said = value->text() + (decimals == 0 ? QStringLiteral(" 秒") : QStringLiteral("秒"));
+    if (slider->accessibleDescription() != said)
+        slider->setAccessibleDescription(said);
 }
 
 void TForm1::FormCreate()
@@ -245,16 +282,16 @@ void TForm1::FormCreate()
     showSettingsInPanel();
     Timer2.setInterval(Signal.Tenmetsu);
     if (Signal.HideMC == 0)
-        ShapeHide->hide();
+        coverMarks(false);
     setOuterWidth(CollapsedWidth);
     Signal.Phase = 0;
-    AdvancePhase();
+    stepPhase();
     Timer1.setEnabled(true);
 }
 
 void TForm1::Timer1Timer()
 {
-    AdvancePhase();
+    stepPhase();
 }
 
 void TForm1::Timer2Timer()
@@ -264,7 +301,7 @@ void TForm1::Timer2Timer()
 
 void TForm1::BitBtn1Click()
 {
-    AdvancePhase();
+    stepPhase();
 }
 
 void TForm1::BitBtn2Click()
@@ -292,40 +329,40 @@ void TForm1::ButtonSetClick()
 void TForm1::showSettingsInPanel()
 {
     TrackBarN->setPosition(Signal.SequenceN);
-    LabelN->setCaption(secondsText(Signal.SequenceN, 0));
+    showSeconds(TrackBarN, LabelN, Signal.SequenceN, 0);
     TrackBarS->setPosition(Signal.SequenceS);
-    LabelS->setCaption(secondsText(Signal.SequenceS, 1));
+    showSeconds(TrackBarS, LabelS, Signal.SequenceS, 1);
     TrackBarT->setPosition(Signal.Tenmetsu);
-    LabelT->setCaption(secondsText(Signal.Tenmetsu, 1));
+    showSeconds(TrackBarT, LabelT, Signal.Tenmetsu, 1);
     CheckBox1->setChecked(Signal.HideMC == 1);
 }
 
 void TForm1::TrackBarNChange()
 {
     Signal.SequenceN = quint16(TrackBarN->position());
-    LabelN->setCaption(secondsText(Signal.SequenceN, 0));
+    showSeconds(TrackBarN, LabelN, Signal.SequenceN, 0);
 }
 
 void TForm1::TrackBarSChange()
 {
     Signal.SequenceS = quint16(TrackBarS->position());
-    LabelS->setCaption(secondsText(Signal.SequenceS, 1));
+    showSeconds(TrackBarS, LabelS, Signal.SequenceS, 1);
 }
 
 void TForm1::TrackBarTChange()
 {
     Signal.Tenmetsu = quint16(TrackBarT->position());
-    LabelT->setCaption(secondsText(Signal.Tenmetsu, 1));
+    showSeconds(TrackBarT, LabelT, Signal.Tenmetsu, 1);
 }
 
 void TForm1::CheckBox1Click()
 {
     if (CheckBox1->isChecked()) {
         Signal.HideMC = 1;
-        ShapeHide->show();
+        coverMarks(true);
     } else {
         Signal.HideMC = 0;
-        ShapeHide->hide();
+        coverMarks(false);
     }
 }
 
@@ -336,7 +373,7 @@ void TForm1::ButtonDefClick()
     TrackBarT->setPosition(Defaults::Tenmetsu);
     CheckBox1->setChecked(false);
     Signal.HideMC = Defaults::HideMC;
-    ShapeHide->hide();
+    coverMarks(false);
 }
 
 void TForm1::ButtonCancelClick()

@@ -9,6 +9,7 @@ class Button;
 class CheckBox;
 class Picture;
 class QGroupBox;
+class SignalHead;
 class TrackBar;
 
 // The program's one window: the crossing with its signals on the left (the
@@ -41,6 +42,9 @@ public:
     Button *BitBtn2 = nullptr;
     Button *ButtonEnd = nullptr;
     Button *ButtonSet = nullptr;
+    // The two signals as a screen reader finds them.
+    SignalHead *CarSignal = nullptr;
+    SignalHead *WalkerSignal = nullptr;
 
     // Settings panel, from x = 192 on: cut off while the window is collapsed.
     Bevel *Bevel2 = nullptr;
@@ -66,6 +70,11 @@ public:
     // Sets the window's width as the program counts it (with the frame).
     void setOuterWidth(int outerWidth);
 
+    // What a screen reader finds in the window, in reading order: the
+    // placard, the signals, the marks, the buttons and the settings. The
+    // picture, the covers, the bevels and ShapeHide are left out.
+    QList<QObject *> readingOrder() const;
+
     // Event handlers.
     void FormCreate();
     void Timer1Timer();
@@ -83,11 +92,16 @@ public:
     void ButtonOKClick();
 
 private:
-    // Runs the member as an event handler of the window.
-    std::function<void()> handler(void (TForm1::*member)());
     void createSignalPanel();
     void createSettingsPanel();
     // Brings the sliders, their value labels and the hide box to the settings
     // in force (the second step of start-up).
     void showSettingsInPanel();
+    // A duration on a slider's value label, in seconds with the given
+    // decimals, and the same to a screen reader as the slider's description.
+    void showSeconds(TrackBar *slider, Label *value, quint16 ms, int decimals);
+    // Shows or hides ShapeHide, which covers the boy, the car and both marks.
+    void coverMarks(bool covered);
+    // One phase step (AdvancePhase), and what it changed told to a reader.
+    void stepPhase();
 };
