@@ -347,8 +347,9 @@ void checkSaved(const QByteArray &input, const QByteArray &output, const std::ar
     }
 
     // Lines the save adds end alike: keys added to a [Form] section as the
-    // section's line above them, a section added at the end as the file's
-    // first line.
+    // nearest of the section's lines above them that has an ending, a
+    // section added at the end (or keys below a section without endings) as
+    // the file's first line.
     QList<qsizetype> added;
     for (int k = 0; k < 4; ++k) {
         if (in.key[k] < 0)
@@ -358,15 +359,18 @@ void checkSaved(const QByteArray &input, const QByteArray &output, const std::ar
         added.append(out.header);
     std::sort(added.begin(), added.end());
     QByteArray style;
-    if (in.header >= 0 && !added.isEmpty()) {
-        style = out.lines[added.first() - 1].ending;
-    } else {
-        for (const Line &line : in.lines) {
-            if (!line.ending.isEmpty()) {
-                style = line.ending;
-                break;
-            }
+    // Nothing is added above the first added key, so the lines above it
+    // stand where they stood in the input.
+    for (qsizetype i = added.isEmpty() || in.header < 0 ? -1 : added.first() - 1; i >= in.header && i >= 0; --i) {
+        if (!in.lines[i].ending.isEmpty()) {
+            style = in.lines[i].ending;
+            break;
         }
+    }
+    for (const Line &line : in.lines) {
+        if (!style.isEmpty())
+            break;
+        style = line.ending;
     }
     for (const qsizetype i : added) {
         if (style.isEmpty())
