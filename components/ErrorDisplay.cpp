@@ -1,6 +1,7 @@
 #include "ErrorDisplay.h"
 
 #include "Error.h"
+#include "ModalBox.h"
 
 #include <QMessageBox>
 
@@ -15,8 +16,8 @@ QString &titleStorage()
 
 void presentInMessageBox(const QString &caption, const QString &message)
 {
-    QMessageBox box(QMessageBox::Critical, caption, message, QMessageBox::Ok);
-    box.exec();
+    ModalBox::run(new QMessageBox(QMessageBox::Critical, caption, message, QMessageBox::Ok),
+                  [](QAbstractButton *) {});
 }
 
 Presenter &presenterStorage()

@@ -19,8 +19,8 @@ void setApplicationTitle(const QString &title);
 // empty and its last character sorts after ".".
 QString messageFor(const QString &text);
 
-// Shows a message box; the default runs a modal QMessageBox (its nested event
-// loop keeps timers ticking). Tests replace it to answer without a screen.
+// Shows a message box; the default runs a modal QMessageBox (ModalBox.h:
+// timers keep ticking). Tests replace it to answer without a screen.
 using Presenter = std::function<void(const QString &caption, const QString &message)>;
 void setPresenter(Presenter presenter); // an empty function restores the default
 

@@ -1,5 +1,7 @@
 #include "QuestionBox.h"
 
+#include "ModalBox.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -12,27 +14,32 @@ Presenter &presenterStorage()
     return presenter;
 }
 
-bool askInMessageBox(const QString &question)
+void askInMessageBox(const QString &question, std::function<void()> onYes)
 {
     // No parent: the box centres on the screen, not over the window.
-    QMessageBox box(QMessageBox::Question, QStringLiteral("確認"), question);
-    box.setObjectName(QStringLiteral("QuestionBox"));
-    box.setWindowModality(Qt::ApplicationModal);
-    QPushButton *yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
-    QPushButton *no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
-    box.setDefaultButton(yes);
-    box.setEscapeButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
+    auto *box = new QMessageBox(QMessageBox::Question, QStringLiteral("確認"), question);
+    box->setObjectName(QStringLiteral("QuestionBox"));
+    box->setWindowModality(Qt::ApplicationModal);
+    QPushButton *yes = box->addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+    QPushButton *no = box->addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    box->setDefaultButton(yes);
+    box->setEscapeButton(no);
+    ModalBox::run(box, [yes, onYes = std::move(onYes)](QAbstractButton *clicked) {
+        if (clicked == yes)
+            onYes();
+    });
 }
 
 } // namespace
 
-bool ask(const QString &question)
+void ask(const QString &question, std::function<void()> onYes)
 {
-    if (const Presenter &presenter = presenterStorage())
-        return presenter(question);
-    return askInMessageBox(question);
+    if (const Presenter &presenter = presenterStorage()) {
+        if (presenter(question))
+            onYes();
+        return;
+    }
+    askInMessageBox(question, std::move(onYes));
 }
 
 void setPresenter(Presenter presenter)

@@ -4,12 +4,14 @@
 #include <functional>
 
 // A modal Yes/No question centred on the screen, captioned "確認", with the
-// buttons "はい(&Y)" (the default) and "いいえ(&N)" (answers Escape). Its nested
-// event loop keeps timers ticking meanwhile.
+// buttons "はい(&Y)" (the default) and "いいえ(&N)" (answers Escape). Timers
+// keep ticking meanwhile.
 namespace QuestionBox {
 
-// True when the answer is Yes.
-bool ask(const QString &question);
+// Asks, and runs onYes when the answer is Yes: before returning on the
+// desktop, where the box runs its own event loop; later in the browser,
+// where it cannot (ModalBox.h).
+void ask(const QString &question, std::function<void()> onYes);
 
 // Tests answer through this instead of a real dialog; an empty function
 // restores the real one.

@@ -380,11 +380,6 @@ QByteArray updatedContent(const QByteArray &data, const std::array<QByteArray, K
     return out;
 }
 
-[[noreturn]] void refuseWrite(const QString &filePath)
-{
-    throw Error(QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(filePath)));
-}
-
 // Writes content over the existing file in place, for a folder where no
 // file can be made beside it or renamed over it. True only when the file
 // then holds exactly content.
@@ -436,6 +431,11 @@ QString replaceExtension(const QString &path, QStringView separators)
 }
 
 } // namespace
+
+void refuseWrite(const QString &filePath)
+{
+    throw Error(QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(filePath)));
+}
 
 QString pathForExecutable(const QString &executablePath)
 {
@@ -566,5 +566,4 @@ void save(const SignalState &state, const QString &filePath)
 
 } // namespace SettingsFile
 
-void LoadSettings() { SettingsFile::load(Signal, SettingsFile::path()); }
-void SaveSettings() { SettingsFile::save(Signal, SettingsFile::path()); }
+

@@ -37,6 +37,9 @@ void load(SignalState &state, const QString &filePath);
 // system allows.
 void save(const SignalState &state, const QString &filePath);
 
+// Throws Error "<path> に書き込めません": a save of the file at filePath was refused.
+[[noreturn]] void refuseWrite(const QString &filePath);
+
 } // namespace SettingsFile
 
 // The program's own load and save: the settings file beside the executable,

@@ -1,8 +1,9 @@
-#include "Error.h"
 #include "SettingsFile.h"
 #include "SignalState.h"
 
 #include <QFile>
+
+#include <optional>
 
 #include <emscripten.h>
 
@@ -101,5 +102,5 @@ void SaveSettings()
         return;
     // Refused: the file stays as the storage has it.
     setFileBytes(before);
-    throw Error(QStringLiteral("%1 に書き込めません").arg(filePath()));
+    SettingsFile::refuseWrite(filePath());
 }

@@ -2,6 +2,7 @@
 
 #include "Accessibility.h"
 #include "ErrorDisplay.h"
+#include "PageHost.h"
 #include "RukattoVersion.h"
 #include "TForm1.h"
 #include "Titles.h"
@@ -55,7 +56,9 @@ QIcon Application::icon()
 int runApplication(int argc, char **argv)
 {
     Application app(argc, argv);
+    PageHost::prepare();
     TForm1 form;
+    PageHost::adopt(form);
     form.show();
     return app.exec();
 }

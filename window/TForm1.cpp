@@ -317,8 +317,7 @@ void TForm1::BitBtn2Click()
 
 void TForm1::ButtonEndClick()
 {
-    if (QuestionBox::ask(QStringLiteral("「るかっと」を　おしまい？")))
-        close();
+    QuestionBox::ask(QStringLiteral("「るかっと」を　おしまい？"), [this] { close(); });
 }
 
 void TForm1::ButtonSetClick()
