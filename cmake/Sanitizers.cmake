@@ -1,7 +1,6 @@
 # RUKATTO_SANITIZE builds everything (program, libraries, tests) with
 # AddressSanitizer and UndefinedBehaviorSanitizer. scripts/test runs the whole
 # test suite in such a build as well as in the normal one.
-option(RUKATTO_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 
 if(RUKATTO_SANITIZE)
     if(MSVC)

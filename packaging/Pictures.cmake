@@ -8,18 +8,11 @@
 # A cross build cannot run a tool of its own, so it is given one built for the
 # host: -DRUKATTO_RENDER_TOOL=<path> (scripts/windows does this).
 
-# Native builds keep the SVGs: measured on Linux, the PNGs saved no start-up
-# (78 M against 79 M instructions over the same run, the PNGs' decoding
-# costing what QtSvg's parsing and drawing did; first frames within the
-# noise) and they draw less sharply at scales between the rendered ones.
-# Cross builds for Windows have no QtSvg, so they take the PNGs.
-if(CMAKE_CROSSCOMPILING)
-    set(_rukatto_png_default ON)
-else()
-    set(_rukatto_png_default OFF)
-endif()
-option(RUKATTO_PNG_PICTURES "Compile in the pictures as PNGs rendered at build time, not as SVGs (no QtSvg)"
-       ${_rukatto_png_default})
+# RUKATTO_PNG_PICTURES (declared with the other options, on where QtSvg is
+# missing) chooses. Linux keeps the SVGs: measured there, the PNGs saved no
+# start-up (78 M against 79 M instructions over the same run, the PNGs'
+# decoding costing what QtSvg's parsing and drawing did; first frames within
+# the noise) and they draw less sharply at scales between the rendered ones.
 
 # Scales of the picture, in percent; the icon's sizes, in pixels: a 16 pixel
 # and a 32 pixel icon at 100, 125, 150 and 200 %.

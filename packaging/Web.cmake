@@ -12,6 +12,9 @@ set(site ${CMAKE_BINARY_DIR}/site)
 # reach the handlers' catch, so exceptions are caught (compiled so too, at
 # the top).
 target_link_options(rukatto PRIVATE -Oz "SHELL:-s ENVIRONMENT=web" "SHELL:-s DISABLE_EXCEPTION_CATCHING=0")
+# What Qt does for its browser programs: qtloader.js beside the program,
+# the runtime methods Qt's JavaScript calls.
+qt_finalize_target(rukatto)
 
 # The window's font: IPA P Gothic cut to the characters of the program's
 # texts at each build, under a name of its own (the font's licence asks for
@@ -19,7 +22,6 @@ target_link_options(rukatto PRIVATE -Oz "SHELL:-s ENVIRONMENT=web" "SHELL:-s DIS
 # the whole font there instead. Debian's Python, which has fontTools
 # (python3-fonttools), cuts it.
 set(RUKATTO_FONT /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf CACHE FILEPATH "The font of the browser build")
-option(RUKATTO_FONT_CUT "Cut the browser build's font down to the program's texts" ON)
 set(_rukatto_font_out ${CMAKE_BINARY_DIR}/fonts/RukattoGothic.ttf)
 if(RUKATTO_FONT_CUT)
     file(GLOB _rukatto_texts CONFIGURE_DEPENDS

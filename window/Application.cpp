@@ -40,8 +40,7 @@ QIcon Application::icon()
         icon.addFile(folder.filePath(name));
 #else
     QSvgRenderer renderer(QStringLiteral(":/icon.svg"));
-    // A 16 and a 32 pixel icon at the screen scales 100, 125, 150 and 200 %.
-    for (const int side : {16, 20, 24, 32, 40, 48, 64}) {
+    for (const int side : {RUKATTO_ICON_PIXMAP_SIZES}) {
         QPixmap pixmap(side, side);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
