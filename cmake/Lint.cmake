@@ -3,7 +3,6 @@
 # .clang-tidy, then compiled by clazy with the checks of .clazy, and any
 # finding of either fails its compile. Ninja then checks again only what
 # changed.
-option(RUKATTO_LINT "Check our sources with clazy and clang-tidy as they compile; any finding fails (scripts/lint; needs -DCMAKE_CXX_COMPILER=clazy)" OFF)
 if(NOT RUKATTO_LINT)
     return()
 endif()
