@@ -13,6 +13,6 @@ class QMessageBox;
 // the box closes. Takes the box, which is deleted after answered.
 namespace ModalBox {
 
-void run(QMessageBox *box, std::function<void(QAbstractButton *clicked)> answered);
+void run(QMessageBox *box, const std::function<void(QAbstractButton *clicked)> &answered);
 
 } // namespace ModalBox

@@ -6,7 +6,7 @@
 
 namespace ModalBox {
 
-void run(QMessageBox *box, std::function<void(QAbstractButton *clicked)> answered)
+void run(QMessageBox *box, const std::function<void(QAbstractButton *clicked)> &answered)
 {
     const std::unique_ptr<QMessageBox> owned(box);
     owned->exec();

@@ -4,11 +4,11 @@
 
 namespace ModalBox {
 
-void run(QMessageBox *box, std::function<void(QAbstractButton *clicked)> answered)
+void run(QMessageBox *box, const std::function<void(QAbstractButton *clicked)> &answered)
 {
     box->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(box, &QDialog::finished, box,
-                     [box, answered = std::move(answered)] { answered(box->clickedButton()); });
+                     [box, answered] { answered(box->clickedButton()); });
     // Not open(): it makes the box modal to its parent window only, and these
     // boxes have none.
     box->setWindowModality(Qt::ApplicationModal);
