@@ -6,10 +6,10 @@
 # plugin. Left out besides the other modules: what the program never shows
 # (dialogs but the message box, item views, menus, text editors, graphics
 # view, style sheets) and what it never reads (image formats but PNG,
-# QSettings, XML). OpenGL and EGL stay: Qt 6.4's wasm
-# platform plugin draws through WebGL and does not build without them; so do
-# the tool bar and the menu bar, which Widgets' file of removed API compiles
-# whatever the features say.
+# QSettings, XML). OpenGL and EGL stay: Qt 6.4's wasm platform plugin draws
+# through WebGL and does not build without them. So do the tool bar, the
+# menu bar and the main window the tool bar needs: Widgets' file of removed
+# API compiles them whatever the features say.
 label=wasm
 options=(
     -release -static -optimize-size
@@ -39,7 +39,7 @@ options=(
     -no-feature-stackedwidget -no-feature-textbrowser -no-feature-textedit
     -no-feature-syntaxhighlighter -no-feature-splashscreen -no-feature-splitter
     -no-feature-lcdnumber -no-feature-dial -no-feature-toolbox -no-feature-tabwidget
-    -no-feature-mdiarea -no-feature-dockwidget -no-feature-mainwindow
+    -no-feature-mdiarea -no-feature-dockwidget
     -no-feature-statusbar -no-feature-statustip -no-feature-whatsthis
     -no-feature-graphicsview -no-feature-graphicseffect -no-feature-scroller
     -no-feature-keysequenceedit -no-feature-colordialog -no-feature-filedialog
