@@ -4,12 +4,13 @@
 #
 # Only what the program uses: Core, Gui, Widgets and the wasm platform
 # plugin. Left out besides the other modules: what the program never shows
-# (dialogs but the message box, item views, menus, text editors, graphics
+# (dialogs but the message box, item views, text editors, graphics
 # view, style sheets) and what it never reads (image formats but PNG,
 # QSettings, XML). OpenGL and EGL stay: Qt 6.4's wasm platform plugin draws
 # through WebGL and does not build without them. So do the tool bar, the
 # menu bar and the main window the tool bar needs: Widgets' file of removed
-# API compiles them whatever the features say.
+# API compiles them whatever the features say. And the item views' base,
+# without which the common style does not compile.
 label=wasm
 options=(
     -release -static -optimize-size
@@ -31,7 +32,7 @@ options=(
     -no-feature-transposeproxymodel -no-feature-concatenatetablesproxymodel
     -no-feature-standarditemmodel -no-feature-filesystemmodel
     -no-feature-style-stylesheet -no-feature-style-windows -no-feature-effects
-    -no-feature-itemviews -no-feature-treewidget -no-feature-listwidget -no-feature-tablewidget
+    -no-feature-treewidget -no-feature-listwidget -no-feature-tablewidget
     -no-feature-listview -no-feature-tableview -no-feature-treeview -no-feature-columnview
     -no-feature-datawidgetmapper -no-feature-combobox -no-feature-fontcombobox
     -no-feature-completer -no-feature-fscompleter -no-feature-undoview -no-feature-undocommand
