@@ -71,6 +71,8 @@ add_custom_command(OUTPUT ${site}/sw.js
     VERBATIM)
 add_custom_target(rukatto_site ALL DEPENDS ${site}/sw.js)
 
+set(CPACK_PACKAGE_FILE_NAME rukatto-${PROJECT_VERSION}-web)
+include(${CMAKE_CURRENT_LIST_DIR}/Zip.cmake)
 # The zip: the site's files at its top, and the licences.
 foreach(file IN LISTS _rukatto_site_files)
     install(FILES ${site}/${file} DESTINATION .)
@@ -83,5 +85,3 @@ rukatto_install_licenses(${_rukatto_qt_prefix} ${web}/Qt-source.txt
     "Emscripten (the runtime in rukatto.js, the C and C++ libraries in rukatto.wasm)" /usr/share/doc/emscripten/copyright)
 install(FILES ${_rukatto_font_out} DESTINATION licenses)
 
-set(CPACK_PACKAGE_FILE_NAME rukatto-${PROJECT_VERSION}-web)
-include(${CMAKE_CURRENT_LIST_DIR}/Zip.cmake)

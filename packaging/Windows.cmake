@@ -23,6 +23,10 @@ foreach(dll libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll)
     list(APPEND _rukatto_runtime ${path})
 endforeach()
 
+set(CPACK_PACKAGE_FILE_NAME rukatto-${PROJECT_VERSION}-windows-x64)
+set(CPACK_STRIP_FILES ON)
+include(${CMAKE_CURRENT_LIST_DIR}/Zip.cmake)
+
 # The zip: unpacked anywhere it runs as it is. rukatto.exe, the Qt DLLs it
 # needs with the platform and style plugins, the MinGW runtime, and in
 # licenses/ Qt's licence, where its source comes from and the notices of
@@ -65,10 +69,6 @@ file(WRITE ${CMAKE_BINARY_DIR}/licenses/winpthreads.txt "${winpthreads}\n${expat
 include(${CMAKE_CURRENT_LIST_DIR}/Licenses.cmake)
 rukatto_install_licenses(${_rukatto_qt_prefix} ${CMAKE_CURRENT_LIST_DIR}/windows/Qt-source.txt
     "winpthreads (libwinpthread-1.dll)" ${CMAKE_BINARY_DIR}/licenses/winpthreads.txt)
-
-set(CPACK_PACKAGE_FILE_NAME rukatto-${PROJECT_VERSION}-windows-x64)
-set(CPACK_STRIP_FILES ON)
-include(${CMAKE_CURRENT_LIST_DIR}/Zip.cmake)
 
 # The tests under Wine, when cross-built: each test program through
 # wine-run, configured here with Wine's prefix, PATH and Qt's fonts, and one

@@ -1,7 +1,7 @@
 # The platform's zip, from its install rules, by CPack: `cpack` in the build
 # folder writes <CPACK_PACKAGE_FILE_NAME>.zip, whose files lie in one folder
 # of that name. Included by the platform's packaging file once it has set
-# CPACK_PACKAGE_FILE_NAME; includes CPack.
+# CPACK_PACKAGE_FILE_NAME and before its install rules; includes CPack.
 #
 # The same source gives the same zip, byte for byte. CPack's own ZIP
 # generator cannot: libarchive writes each file's status-change time, which
@@ -19,6 +19,9 @@ else()
         set(RUKATTO_SOURCE_DATE_EPOCH 0)
     endif()
 endif()
+# The tools the install rules run take their times from it too: strip
+# writes the time into every .exe and DLL it strips.
+install(CODE "set(ENV{SOURCE_DATE_EPOCH} ${RUKATTO_SOURCE_DATE_EPOCH})")
 set(CPACK_GENERATOR External)
 set(CPACK_EXTERNAL_ENABLE_STAGING ON)
 set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/ZipStaged.cmake)
