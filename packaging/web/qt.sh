@@ -9,8 +9,8 @@
 # QSettings, XML). OpenGL and EGL stay: Qt 6.4's wasm platform plugin draws
 # through WebGL and does not build without them. So do the tool bar, the
 # menu bar and the main window the tool bar needs: Widgets' file of removed
-# API compiles them whatever the features say. And the item views' base,
-# without which the common style does not compile.
+# API compiles them whatever the features say. And the item views' base and
+# the file system model, without which Widgets' styles do not compile.
 label=wasm
 options=(
     -release -static -optimize-size
@@ -30,7 +30,7 @@ options=(
     -no-feature-jalalicalendar -no-feature-islamiccivilcalendar
     -no-feature-sortfilterproxymodel -no-feature-identityproxymodel -no-feature-stringlistmodel
     -no-feature-transposeproxymodel -no-feature-concatenatetablesproxymodel
-    -no-feature-standarditemmodel -no-feature-filesystemmodel
+    -no-feature-standarditemmodel
     -no-feature-style-stylesheet -no-feature-style-windows -no-feature-effects
     -no-feature-treewidget -no-feature-listwidget -no-feature-tablewidget
     -no-feature-listview -no-feature-tableview -no-feature-treeview -no-feature-columnview
