@@ -14,6 +14,10 @@
 # decoding costing what QtSvg's parsing and drawing did; first frames within
 # the noise) and they draw less sharply at scales between the rendered ones.
 
+# Resources in rcc's first format, which has no file times: the same
+# source then gives the same program wherever and whenever it is built.
+set(RUKATTO_RCC_OPTIONS --format-version 1)
+
 # Scales of the picture, in percent; the icon's sizes, in pixels: a 16 pixel
 # and a 32 pixel icon at 100, 125, 150 and 200 %.
 set(RUKATTO_PICTURE_SCALES 100 125 150 200 250 300)
@@ -45,7 +49,7 @@ endif()
 function(rukatto_add_pictures target)
     set(assets ${PROJECT_SOURCE_DIR}/assets)
     if(NOT RUKATTO_PNG_PICTURES)
-        qt_add_resources(${target} assets PREFIX / BASE ${assets}
+        qt_add_resources(${target} assets PREFIX / BASE ${assets} OPTIONS ${RUKATTO_RCC_OPTIONS}
                          FILES ${assets}/crossing.svg ${assets}/icon.svg)
         return()
     endif()
@@ -74,5 +78,6 @@ function(rukatto_add_pictures target)
         DEPENDS ${_rukatto_render_depends} ${assets}/icon.svg
         COMMENT "Rendering the window icon's PNGs"
         VERBATIM)
-    qt_add_resources(${target} pictures PREFIX / BASE ${out} FILES ${crossing_pngs} ${icon_pngs})
+    qt_add_resources(${target} pictures PREFIX / BASE ${out} OPTIONS ${RUKATTO_RCC_OPTIONS}
+                     FILES ${crossing_pngs} ${icon_pngs})
 endfunction()

@@ -38,7 +38,7 @@ else()
     configure_file(${RUKATTO_FONT} ${_rukatto_font_out} COPYONLY)
 endif()
 qt_add_resources(rukatto_window webfont PREFIX /fonts BASE ${CMAKE_BINARY_DIR}/fonts
-                 FILES ${_rukatto_font_out})
+                 OPTIONS ${RUKATTO_RCC_OPTIONS} FILES ${_rukatto_font_out})
 
 # The page, its manifest and icons (the window icon's SVG, rendered for the
 # tab, the home screen and the installed app).

@@ -8,10 +8,6 @@ rukatto_cache=${XDG_CACHE_HOME:-$HOME/.cache}/rukatto
 mingw_triplet=$(sed -n 's/^set(RUKATTO_MINGW_TRIPLET \(.*\))$/\1/p' "$(dirname "${BASH_SOURCE[0]}")/../cmake/mingw-w64-x86_64.cmake")
 wine=/usr/lib/wine/wine64
 
-# Reproducible builds' one time for everything a build writes (rcc's
-# resource times, strip's PE headers, the zip): the last commit's.
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$(dirname "${BASH_SOURCE[0]}")" log -1 --format=%ct 2>/dev/null || echo 0)}
-
 # stage NAME: prints the time of the stage before (if any) and starts NAME;
 # stage "" ends the last one and prints the whole time.
 stage() {
