@@ -41,10 +41,16 @@ struct Watch
     // A tick at now; the countdown runs on (a periodic next deadline).
     void tick(qint64 now)
     {
+        const qint64 period = qint64(interval) * 1000000;
         errors.push_back(double(now - last) / 1e6 - interval);
+        // Deadlines passed while the program was held up brought no tick of
+        // their own (missed ticks count as one): lateness is against the
+        // last deadline passed.
+        while (now - due >= period)
+            due += period;
         lateness.push_back(double(now - due) / 1e6);
         last = now;
-        due += qint64(interval) * 1000000;
+        due += period;
     }
 };
 
@@ -121,5 +127,6 @@ int main(int argc, char **argv)
     report("phase", phase);
     report("blink", blink);
     std::printf("phase drift: %.1f ms over %d phases\n", drift, phases);
+    std::fflush(stdout);
     return 0;
 }
