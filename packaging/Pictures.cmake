@@ -24,12 +24,18 @@ set(RUKATTO_PICTURE_SCALES 100 125 150 200 250 300)
 set(RUKATTO_ICON_PIXMAP_SIZES 16 20 24 32 40 48 64)
 
 # QtSvg: for the program when it draws the SVGs, else for the render tool
-# alone, which a cross build does not build.
-if(NOT RUKATTO_PNG_PICTURES OR NOT CMAKE_CROSSCOMPILING)
+# alone, which a cross build does not build (Emscripten's toolchain does not
+# always say it cross-compiles).
+if(CMAKE_CROSSCOMPILING OR EMSCRIPTEN)
+    set(_rukatto_cross ON)
+else()
+    set(_rukatto_cross OFF)
+endif()
+if(NOT RUKATTO_PNG_PICTURES OR NOT _rukatto_cross)
     find_package(Qt6 REQUIRED COMPONENTS Svg)
 endif()
 
-if(NOT CMAKE_CROSSCOMPILING)
+if(NOT _rukatto_cross)
     add_executable(rukatto_render_icon ${CMAKE_CURRENT_LIST_DIR}/render_icon.cpp)
     target_link_libraries(rukatto_render_icon PRIVATE Qt6::Gui Qt6::Svg)
     set(RUKATTO_RENDER_TOOL $<TARGET_FILE:rukatto_render_icon>)

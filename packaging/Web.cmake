@@ -11,7 +11,10 @@ set(site ${CMAKE_BINARY_DIR}/site)
 # network before the window shows. No Node.js code in the loader. Errors
 # reach the handlers' catch, so exceptions are caught (compiled so too, at
 # the top).
-target_link_options(rukatto PRIVATE -Oz "SHELL:-s ENVIRONMENT=web" "SHELL:-s DISABLE_EXCEPTION_CATCHING=0")
+target_link_options(rukatto PRIVATE -Oz "SHELL:-s ENVIRONMENT=web")
+# After Qt's own link options, which turn catching off for a Qt built
+# without exceptions: the last setting counts.
+target_link_libraries(rukatto PRIVATE -sDISABLE_EXCEPTION_CATCHING=0)
 # What Qt does for its browser programs: qtloader.js beside the program,
 # the runtime methods Qt's JavaScript calls.
 qt_finalize_target(rukatto)
