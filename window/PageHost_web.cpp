@@ -1,5 +1,7 @@
 #include "PageHost.h"
 
+#include "SignalHead.h"
+
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QEvent>
@@ -34,7 +36,11 @@ namespace {
 // What a screen reader on the desktop hears of the signal, in reading order:
 // the two signals, then the marks that show.
 constexpr const char *Announced[] = {"CarSignal", "WalkerSignal", "LabelMan", "LabelCar"};
+constexpr const char *Marks[] = {"LabelMan", "LabelCar"};
 
+// Qt 6.4's browser platform has no accessibility of its own: QAccessible is
+// never active there and its update events reach no one. So the live region
+// follows the signals' own change notice and the marks' showing and hiding.
 class Host final : public QObject
 {
 public:
@@ -44,15 +50,12 @@ public:
         m_announce.setSingleShot(true);
         m_announce.setInterval(0);
         connect(&m_announce, &QTimer::timeout, this, &Host::announce);
-        QAccessible::installUpdateHandler(&Host::accessibilityUpdate);
-        QAccessible::setActive(true);
-        s_host = this;
-    }
-
-    ~Host() override
-    {
-        s_host = nullptr;
-        QAccessible::installUpdateHandler(nullptr);
+        for (SignalHead *head : window.findChildren<SignalHead *>())
+            connect(head, &SignalHead::changed, &m_announce, qOverload<>(&QTimer::start));
+        for (const char *name : Marks) {
+            if (QWidget *mark = window.findChild<QWidget *>(QLatin1String(name)))
+                mark->installEventFilter(this);
+        }
     }
 
     Host(const Host &) = delete;
@@ -61,6 +64,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (watched != &m_window) {
+            if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+                m_announce.start();
+            return QObject::eventFilter(watched, event);
+        }
         switch (event->type()) {
         case QEvent::Show:
         case QEvent::Resize:
@@ -112,21 +120,6 @@ private:
         rukatto_page_announce(text.toUtf8().constData());
     }
 
-    static void accessibilityUpdate(QAccessibleEvent *event)
-    {
-        switch (event->type()) {
-        case QAccessible::NameChanged:
-        case QAccessible::ObjectShow:
-        case QAccessible::ObjectHide:
-            if (s_host)
-                s_host->m_announce.start();
-            break;
-        default:
-            break;
-        }
-    }
-
-    static inline Host *s_host = nullptr;
     QWidget &m_window;
     QTimer m_announce;
     QString m_announced;

@@ -9,17 +9,18 @@
 namespace {
 
 // Tells a reader that object's name changed, when it is not what it was and
-// the reader can see the object.
-void tell(QObject *object, const QString &now, QString &before)
+// the reader can see the object. True when it changed.
+bool tell(QObject *object, const QString &now, QString &before)
 {
     if (now == before)
-        return;
+        return false;
     before = now;
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
     if (!iface || iface->state().invisible)
-        return;
+        return true;
     QAccessibleEvent event(object, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
+    return true;
 }
 
 } // namespace
@@ -62,6 +63,7 @@ QRect SignalHead::rect() const
 
 void SignalHead::refresh()
 {
-    tell(this, name(), m_name);
-    tell(m_mark, m_mark->text(), m_markCaption);
+    const bool named = tell(this, name(), m_name);
+    if (tell(m_mark, m_mark->text(), m_markCaption) || named)
+        emit changed();
 }

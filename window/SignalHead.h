@@ -41,6 +41,11 @@ public:
     // shown, a covered mark) is not told; it reads that as it is when it can.
     void refresh();
 
+signals:
+    // From refresh(), when the name or the mark's caption is new, whether or
+    // not a reader is listening.
+    void changed();
+
 private:
     QString m_whose;
     QList<Lamp> m_lamps;

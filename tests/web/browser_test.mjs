@@ -72,7 +72,7 @@ const browser = await chromium.launch({
 // with the time.
 function sampler([lamps, originX, originY]) {
   const canvas = document.querySelector("#screen canvas");
-  const gl = canvas.getContext("webgl2") || canvas.getContext("webgl");
+  const gl = canvas.__gl;
   const ratio = canvas.width / canvas.clientWidth;
   const pixel = new Uint8Array(4);
   const lit = ([x, y]) => {
@@ -98,12 +98,17 @@ function sampler([lamps, originX, originY]) {
 
 async function newPage(options = {}) {
   const context = await browser.newContext({ viewport: Viewport, deviceScaleFactor: 1, ...options });
+  // The page's own WebGL context is kept on its canvas for the sampler, which
+  // must not make one of its own: a canvas has one kind of context only.
   await context.addInitScript(() => {
     const getContext = HTMLCanvasElement.prototype.getContext;
     HTMLCanvasElement.prototype.getContext = function (type, attributes) {
       if (String(type).startsWith("webgl"))
         attributes = { ...attributes, preserveDrawingBuffer: true };
-      return getContext.call(this, type, attributes);
+      const made = getContext.call(this, type, attributes);
+      if (made && String(type).startsWith("webgl"))
+        this.__gl = made;
+      return made;
     };
   });
   const page = await context.newPage();
@@ -129,7 +134,7 @@ const storedSettings = (page) => page.evaluate(() => {
 async function open(page) {
   const started = Date.now();
   await page.goto(url);
-  await page.waitForFunction(() => document.querySelector("#screen canvas") !== null, null, { timeout: 20000 });
+  await page.waitForFunction(() => document.querySelector("#screen canvas")?.__gl, null, { timeout: 20000 });
   const o = origin(Collapsed);
   await page.evaluate(sampler, [Object.values(Lamps), o[0], o[1]]);
   await page.waitForFunction(() => window.__samples.some(([, s]) => s === "B/R"), null, { timeout: 20000 });
@@ -180,23 +185,24 @@ const checks = [
     const start = seen.findIndex(([s]) => s === "Y/R");
     expect(start >= 0, "no car yellow: " + JSON.stringify(seen));
     const cycle = seen.slice(start);
-    const expected = [["Y/R", 1000], ["R/R", 400], ["R/B", 1000]];
+    // The walk lamp stays lit into the blinking phase for two blink
+    // intervals before it first goes dark, so walking shows 1000 + 200 ms.
+    const expected = [["Y/R", 1000], ["R/R", 400], ["R/B", 1200]];
     expected.forEach(([state, ms], i) => {
       expect(cycle[i] && cycle[i][0] === state && Math.abs(cycle[i][1] - ms) <= 120,
              `phase ${i}: expected ${state} for ${ms} ms, saw ${JSON.stringify(cycle.slice(0, 6))}`);
     });
-    // Blinking: lit for two intervals, then dark and lit by turns, each 100 ms.
+    // Then dark and lit by turns, 100 ms each, to the end of its 1000 ms.
     let i = 3;
-    let blinkMs = 0;
+    let blinkMs = 200;
     const blink = [];
     while (cycle[i] && (cycle[i][0] === "R/B" || cycle[i][0] === "R/-")) {
       blink.push(cycle[i]);
       blinkMs += cycle[i][1];
       ++i;
     }
-    expect(blink.length >= 8, "walk lamp did not blink: " + JSON.stringify(blink));
-    expect(Math.abs(blink[0][1] - 200) <= 120 && blink[0][0] === "R/B", "first lit period: " + JSON.stringify(blink[0]));
-    for (const [state, ms] of blink.slice(1, -1))
+    expect(blink.length >= 7 && blink[0][0] === "R/-", "walk lamp did not blink: " + JSON.stringify(blink));
+    for (const [, ms] of blink)
       expect(Math.abs(ms - 100) <= 80, "blink period: " + JSON.stringify(blink));
     expect(Math.abs(blinkMs - 1000) <= 150, "blinking phase lasted " + blinkMs);
     expect(cycle[i] && cycle[i][0] === "R/R" && Math.abs(cycle[i][1] - 400) <= 120, "all red after blinking: " + JSON.stringify(cycle[i]));
