@@ -15,6 +15,19 @@ target_link_options(rukatto PRIVATE -Oz "SHELL:-s ENVIRONMENT=web")
 # After Qt's own link options, which turn catching off for a Qt built
 # without exceptions: the last setting counts.
 target_link_libraries(rukatto PRIVATE -sDISABLE_EXCEPTION_CATCHING=0)
+# Two of Qt's resources are left out of the link, 900 KB gzipped of the
+# download: the three fonts Qt's browser platform brings for programs that
+# bring none (this one draws only with its own, below), and Widgets' bitmaps
+# of the standard icons, of which this program shows only the message
+# boxes', drawn in components/ModalBox_web.cpp instead.
+foreach(_rukatto_unused Qt6::QWasmIntegrationPlugin_resources_1 Qt6::Widgets_resources_1)
+    get_target_property(_rukatto_objects ${_rukatto_unused} IMPORTED_OBJECTS_RELEASE)
+    if(NOT _rukatto_objects MATCHES "qrc_(wasmfonts|qstyle)[.]cpp")
+        message(FATAL_ERROR "${_rukatto_unused} is not the resource it was: ${_rukatto_objects}")
+    endif()
+    set_property(TARGET ${_rukatto_unused} PROPERTY IMPORTED_OBJECTS_RELEASE "")
+endforeach()
+target_sources(rukatto PRIVATE ${web}/left_out_resources.cpp)
 # What Qt does for its browser programs: qtloader.js beside the program,
 # the runtime methods Qt's JavaScript calls.
 qt_finalize_target(rukatto)

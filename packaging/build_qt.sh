@@ -49,9 +49,10 @@ install_licenses() {
 }
 
 mkdir -p "$rukatto_cache"
-# One Qt build at a time per machine, whatever the kind: each takes both
-# cores. A second caller waits and then reuses the result.
-exec 9>"$rukatto_cache/qt.lock"
+# One build of each Qt at a time: a second caller of the same kind waits and
+# then reuses the result. Different kinds may build side by side (.ci/run
+# builds both in the background, niced).
+exec 9>"$dir.lock"
 flock 9
 
 if [ -f "$prefix/.complete" ]; then
@@ -64,6 +65,9 @@ mkdir -p "$dir"
 log=$dir/build.log
 echo "Building Qt $version for $platform into $prefix (log: $log)" >&2
 
+# Both kinds build from the same unpacked source: one caller unpacks it.
+exec 8>"$rukatto_cache/src.lock"
+flock 8
 if [ ! -f "$src/qtbase/configure" ]; then
     # Debian's source packages: scripts/setup makes apt know them.
     "$root/scripts/setup" --source qt6-base="$version" >>"$log" 2>&1
@@ -72,6 +76,7 @@ if [ ! -f "$src/qtbase/configure" ]; then
     (cd "$src" && apt-get source --download-only "qt6-base=$version" \
         && dpkg-source -x qt6-base_*.dsc qtbase) >>"$log" 2>&1
 fi
+flock -u 8
 
 rm -rf "$dir/build" "$prefix"
 mkdir -p "$dir/build"

@@ -154,12 +154,22 @@ function expect(condition, message) {
     throw new Error(message);
 }
 
-// The phases as seen: [state, how long it showed], from the samples.
+// The phases as seen: [state, how long it showed], from the samples. A
+// state seen for under two frames is left out: Qt's browser compositor can
+// show one frame with a step half drawn (car blue and red at once, rarely).
+const Transient = 35;
 function phases(list) {
   const out = [];
-  for (let i = 0; i + 1 < list.length; ++i)
-    out.push([list[i][1], Math.round(list[i + 1][0] - list[i][0])]);
-  return out;
+  for (let i = 0; i + 1 < list.length; ++i) {
+    const ms = list[i + 1][0] - list[i][0];
+    if (ms < Transient && out.length)
+      out[out.length - 1][1] += ms;
+    else if (out.length && out[out.length - 1][0] === list[i][1])
+      out[out.length - 1][1] += ms;
+    else
+      out.push([list[i][1], ms]);
+  }
+  return out.map(([state, ms]) => [state, Math.round(ms)]);
 }
 
 const ShortTimes = "[Form]\r\nSequenceN=1000\r\nSequenceS=400\r\nTenmetsu=100\r\nHideMC=0\r\n";
