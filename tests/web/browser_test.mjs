@@ -131,9 +131,9 @@ const storedSettings = (page) => page.evaluate(() => {
 });
 
 // Opens the page and waits for the first drawn window: car blue, walker red.
-async function open(page) {
+async function open(page, { reload = false } = {}) {
   const started = Date.now();
-  await page.goto(url);
+  await (reload ? page.reload() : page.goto(url));
   await page.waitForFunction(() => document.querySelector("#screen canvas")?.__gl, null, { timeout: 20000 });
   const o = origin(Collapsed);
   await page.evaluate(sampler, [Object.values(Lamps), o[0], o[1]]);
@@ -326,6 +326,14 @@ const checks = [
     await page.waitForFunction(() => !document.getElementById("message").hidden, null, { timeout: 5000 });
     const text = await page.textContent("#message-text");
     expect(text.includes("おしまい"), "page says: " + text);
+  }],
+  ["once loaded, the page works offline", async () => {
+    const page = await newPage();
+    await open(page);
+    // Ready once the worker has kept every file and taken over.
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => undefined));
+    await page.context().setOffline(true);
+    await open(page, { reload: true });
   }],
   ["sharp at a device pixel ratio of 2", async () => {
     const page = await newPage({ deviceScaleFactor: 2 });
