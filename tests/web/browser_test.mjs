@@ -180,6 +180,13 @@ const checks = [
     const page = await newPage();
     const t = await open(page);
     figures.firstWindowMs = Math.round(t.firstWindowMs);
+    // Where the time goes: the page, the program's files, then the start.
+    Object.assign(figures, await page.evaluate(() => {
+      const at = (name) => Math.round(performance.getEntriesByType("resource")
+        .find((e) => e.name.endsWith(name))?.responseEnd ?? -1);
+      return { pageLoadedMs: Math.round(performance.getEntriesByType("navigation")[0].domContentLoadedEventEnd),
+               jsFetchedMs: at("/rukatto.js"), wasmFetchedMs: at("/rukatto.wasm") };
+    }));
     expect(await page.title() === "Rukatto （るかっと）", "page title: " + await page.title());
     if (shots) {
       await page.screenshot({ path: join(shots, "collapsed-1x.png") });
