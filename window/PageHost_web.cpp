@@ -36,7 +36,6 @@ namespace {
 // What a screen reader on the desktop hears of the signal, in reading order:
 // the two signals, then the marks that show.
 constexpr const char *Announced[] = {"CarSignal", "WalkerSignal", "LabelMan", "LabelCar"};
-constexpr const char *Marks[] = {"LabelMan", "LabelCar"};
 
 // Qt 6.4's browser platform has no accessibility of its own: QAccessible is
 // never active there and its update events reach no one. So the live region
@@ -52,7 +51,8 @@ public:
         connect(&m_announce, &QTimer::timeout, this, &Host::announce);
         for (SignalHead *head : window.findChildren<SignalHead *>())
             connect(head, &SignalHead::changed, &m_announce, qOverload<>(&QTimer::start));
-        for (const char *name : Marks) {
+        // The marks, the widgets among them, are told as they show and hide.
+        for (const char *name : Announced) {
             if (QWidget *mark = window.findChild<QWidget *>(QLatin1String(name)))
                 mark->installEventFilter(this);
         }
