@@ -9,8 +9,9 @@
 # leaves out wintab.h (for its licence). Left out besides: what the program
 # never shows (most dialogs, text editors, graphics view, style sheets, the
 # convenience item widgets) and what it never reads (GIF, PDF, ODF,
-# Markdown). The item views, the combo box and the tab bar stay: the Windows
-# styles draw them without asking whether they are there.
+# Markdown). The item views, the combo box, the tab bar, the text editor and
+# the input dialog stay: the Windows styles use them without asking whether
+# they are there.
 label=mingw
 options=(
     -release -shared -strip -optimize-size
@@ -33,10 +34,10 @@ options=(
     -no-feature-treewidget -no-feature-listwidget -no-feature-tablewidget -no-feature-columnview
     -no-feature-datawidgetmapper -no-feature-fontcombobox -no-feature-completer -no-feature-fscompleter
     -no-feature-undoview -no-feature-undocommand -no-feature-commandlinkbutton
-    -no-feature-datetimeedit -no-feature-calendarwidget -no-feature-textbrowser -no-feature-textedit
+    -no-feature-datetimeedit -no-feature-calendarwidget -no-feature-textbrowser
     -no-feature-syntaxhighlighter -no-feature-splashscreen -no-feature-lcdnumber -no-feature-dial
     -no-feature-toolbox -no-feature-mdiarea -no-feature-dockwidget -no-feature-keysequenceedit
-    -no-feature-colordialog -no-feature-filedialog -no-feature-fontdialog -no-feature-inputdialog
+    -no-feature-colordialog -no-feature-filedialog -no-feature-fontdialog
     -no-feature-progressdialog -no-feature-errormessage -no-feature-wizard
 )
 cmake_options=(
