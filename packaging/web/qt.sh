@@ -52,7 +52,7 @@ cmake_options=(
 )
 
 qt_key_inputs() {
-    emcc --version | head -1
+    emcc --version | sed -n 1p
 }
 
 # Qt finds Emscripten through an SDK folder: $EMSDK/.emscripten names the

@@ -47,7 +47,7 @@ toolchain_file=$root/cmake/mingw-w64-x86_64.cmake
 
 qt_key_inputs() {
     cat "$toolchain_file"
-    "$mingw_triplet-g++-posix" --version | head -1
+    "$mingw_triplet-g++-posix" --version | sed -n 1p
 }
 
 # Qt keeps the toolchain file's path in its installed qt.toolchain.cmake, so
