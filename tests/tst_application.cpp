@@ -29,7 +29,9 @@ void TestApplication::qtOptionsOnTheCommandLineDoNothing()
 {
     QCOMPARE(QCoreApplication::arguments().size(), 1);
     QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+#if QT_CONFIG(style_stylesheet) // a Qt without style sheets reads none anyway
     QVERIFY(qApp->styleSheet().isEmpty());
+#endif
     QVERIFY(QApplication::style()->name().compare(QLatin1String("windows"), Qt::CaseInsensitive) != 0);
 
     WindowFixture f;
