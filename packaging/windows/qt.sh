@@ -4,8 +4,9 @@
 #
 # Only what the program and its tests use: Core, Gui, Widgets, Test and the
 # Windows platform and style plugins. Third-party libraries are bundled, so the
-# DLLs need nothing beside them but the MinGW runtime; fonts are drawn by
-# Windows, so no FreeType. Tablet support is off because Debian's source
+# DLLs need nothing beside them but the MinGW runtime; FreeType too, though
+# Windows draws the program's fonts: Qt builds the offscreen platform, on
+# which the tests run, only with it. Tablet support is off because Debian's source
 # leaves out wintab.h (for its licence). Left out besides: what the program
 # never shows (most dialogs, text editors, graphics view, style sheets, the
 # convenience item widgets) and what it never reads (GIF, PDF, ODF,
@@ -18,8 +19,8 @@ options=(
     -xplatform win32-g++
     -qt-host-path /usr
     -nomake examples -nomake tests
-    -no-opengl -no-dbus -no-icu -no-zstd -no-libjpeg -no-direct2d -no-vulkan -no-freetype
-    -qt-zlib -qt-pcre -qt-libpng -qt-harfbuzz -qt-doubleconversion
+    -no-opengl -no-dbus -no-icu -no-zstd -no-libjpeg -no-direct2d -no-vulkan
+    -qt-zlib -qt-pcre -qt-libpng -qt-harfbuzz -qt-freetype -qt-doubleconversion
     -no-feature-network -no-feature-sql -no-feature-printsupport
     -no-feature-concurrent -no-feature-xml -no-feature-androiddeployqt
     -no-feature-tabletevent
