@@ -8,7 +8,7 @@
 # Windows draws the program's fonts: Qt builds the offscreen platform, on
 # which the tests run, only with it. Tablet support is off because Debian's source
 # leaves out wintab.h (for its licence). Left out besides: what the program
-# never shows (most dialogs, text editors, graphics view, style sheets, the
+# never shows (most dialogs, the text browser, graphics view, style sheets, the
 # convenience item widgets) and what it never reads (GIF, PDF, ODF,
 # Markdown). The item views, the combo box, the tab bar, the text editor and
 # the input dialog stay: the Windows styles use them without asking whether
