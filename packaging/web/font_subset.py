@@ -29,7 +29,8 @@ def main():
     subset.main([font, "--output-file=" + out, "--text=" + text,
                  "--layout-features=*", "--notdef-outline"])
 
-    cut = TTFont(out)
+    # The original font's time stays in it: the same texts give the same font.
+    cut = TTFont(out, recalcTimestamp=False)
     names = cut["name"]
     # Family, full name, PostScript name; the typographic family too.
     names.names = [n for n in names.names if n.nameID not in (1, 4, 6, 16, 17)]
