@@ -162,10 +162,9 @@ function phases(list) {
   const out = [];
   for (let i = 0; i + 1 < list.length; ++i) {
     const ms = list[i + 1][0] - list[i][0];
-    if (ms < Transient && out.length)
-      out[out.length - 1][1] += ms;
-    else if (out.length && out[out.length - 1][0] === list[i][1])
-      out[out.length - 1][1] += ms;
+    const last = out[out.length - 1];
+    if (last && (ms < Transient || last[0] === list[i][1]))
+      last[1] += ms;
     else
       out.push([list[i][1], ms]);
   }
