@@ -23,12 +23,49 @@ version=$(dpkg-query -W -f='${Version}' qt6-base-dev)   # e.g. 6.4.2+dfsg-10
 upstream=${version%%+*}
 upstream=${upstream%%-*}
 
-# Sets label, options and cmake_options; defines qt_key_inputs (prints what
-# else shapes the build) and qt_prepare (run in $dir before configure; may
-# set extra_cmake_options, which do not count for the key).
+# What both platforms leave out or bundle; each platform's qt.sh adds its
+# own to these. Only what the program and its tests use stays: Core, Gui,
+# Widgets (and Test on Windows), without what the program never shows (most
+# dialogs, the text browser, graphics view, style sheets, the convenience
+# item widgets) or never reads (GIF, PDF, ODF, Markdown). Third-party
+# libraries are bundled, so the result needs nothing of the build machine's.
+options=(
+    -release -optimize-size
+    -qt-host-path /usr
+    -nomake examples -nomake tests
+    -no-dbus -no-icu -no-zstd -no-libjpeg -no-vulkan
+    -qt-zlib -qt-pcre -qt-libpng -qt-harfbuzz -qt-freetype -qt-doubleconversion
+    -no-feature-network -no-feature-sql -no-feature-printsupport
+    -no-feature-concurrent -no-feature-xml -no-feature-androiddeployqt
+    -no-feature-tabletevent
+    -no-feature-pdf -no-feature-textodfwriter -no-feature-textmarkdownreader
+    -no-feature-textmarkdownwriter -no-feature-movie -no-feature-gif
+    -no-feature-jalalicalendar -no-feature-islamiccivilcalendar
+    -no-feature-style-stylesheet -no-feature-graphicsview -no-feature-graphicseffect
+    -no-feature-treewidget -no-feature-listwidget -no-feature-tablewidget -no-feature-columnview
+    -no-feature-datawidgetmapper -no-feature-fontcombobox -no-feature-completer -no-feature-fscompleter
+    -no-feature-undoview -no-feature-undocommand -no-feature-commandlinkbutton
+    -no-feature-datetimeedit -no-feature-calendarwidget -no-feature-textbrowser
+    -no-feature-syntaxhighlighter -no-feature-splashscreen -no-feature-lcdnumber -no-feature-dial
+    -no-feature-toolbox -no-feature-mdiarea -no-feature-dockwidget -no-feature-keysequenceedit
+    -no-feature-colordialog -no-feature-filedialog -no-feature-fontdialog
+    -no-feature-progressdialog -no-feature-errormessage -no-feature-wizard
+)
+cmake_options=(
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+)
+
+# Sets label, adds to options and cmake_options; defines qt_key_inputs
+# (prints what else shapes the build) and qt_prepare (run in $dir before
+# configure; may set extra_cmake_options, which do not count for the key).
 source "$here/$platform/qt.sh"
 
-key=$( { echo "$version"; printf '%s\n' "${options[@]}" "${cmake_options[@]}"; qt_key_inputs; } |
+# The key: the options as a set (an option's value kept with it), so that
+# moving one in the lists above changes nothing.
+option_set() {
+    printf '%s\n' "$@" | awk '/^-/ { if (o != "") print o; o = $0; next } { o = o " " $0 } END { if (o != "") print o }' | LC_ALL=C sort
+}
+key=$( { echo "$version"; option_set "${options[@]}"; option_set "${cmake_options[@]}"; qt_key_inputs; } |
        sha256sum | cut -c1-10)
 dir=$rukatto_cache/qt-$upstream-$label-$key
 prefix=$dir/qt

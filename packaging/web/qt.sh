@@ -12,43 +12,20 @@
 # API compiles them whatever the features say. And the item views' base and
 # the file system model, without which Widgets' styles do not compile.
 label=wasm
-options=(
-    -release -static -optimize-size
-    -platform wasm-emscripten
-    -qt-host-path /usr
-    -nomake examples -nomake tests
-    -no-dbus -no-icu -no-zstd -no-libjpeg -no-vulkan -no-sse2
-    -qt-zlib -qt-pcre -qt-libpng -qt-harfbuzz -qt-freetype -qt-doubleconversion
-    -no-feature-network -no-feature-sql -no-feature-printsupport -no-feature-testlib
-    -no-feature-concurrent -no-feature-xml -no-feature-androiddeployqt
-    -no-feature-tabletevent -no-feature-sessionmanager -no-feature-pdf
-    -no-feature-textodfwriter -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
-    -no-feature-movie -no-feature-gif -no-feature-ico -no-feature-imageformat_bmp
-    -no-feature-imageformat_ppm -no-feature-imageformat_xbm
+options+=(
+    -static -platform wasm-emscripten -no-sse2
+    -no-feature-testlib -no-feature-sessionmanager
+    -no-feature-ico -no-feature-imageformat_bmp -no-feature-imageformat_ppm -no-feature-imageformat_xbm
     -no-feature-settings -no-feature-xmlstream
     -no-feature-commandlineparser -no-feature-sharedmemory -no-feature-systemsemaphore
-    -no-feature-jalalicalendar -no-feature-islamiccivilcalendar
     -no-feature-sortfilterproxymodel -no-feature-identityproxymodel -no-feature-stringlistmodel
     -no-feature-transposeproxymodel -no-feature-concatenatetablesproxymodel
     -no-feature-standarditemmodel
-    -no-feature-style-stylesheet -no-feature-style-windows -no-feature-effects
-    -no-feature-treewidget -no-feature-listwidget -no-feature-tablewidget
-    -no-feature-listview -no-feature-tableview -no-feature-treeview -no-feature-columnview
-    -no-feature-datawidgetmapper -no-feature-combobox -no-feature-fontcombobox
-    -no-feature-completer -no-feature-fscompleter -no-feature-undoview -no-feature-undocommand
-    -no-feature-commandlinkbutton -no-feature-datetimeedit -no-feature-calendarwidget
-    -no-feature-stackedwidget -no-feature-textbrowser -no-feature-textedit
-    -no-feature-syntaxhighlighter -no-feature-splashscreen -no-feature-splitter
-    -no-feature-lcdnumber -no-feature-dial -no-feature-toolbox -no-feature-tabwidget
-    -no-feature-mdiarea -no-feature-dockwidget
-    -no-feature-statusbar -no-feature-statustip -no-feature-whatsthis
-    -no-feature-graphicsview -no-feature-graphicseffect -no-feature-scroller
-    -no-feature-keysequenceedit -no-feature-colordialog -no-feature-filedialog
-    -no-feature-fontdialog -no-feature-inputdialog -no-feature-progressdialog
-    -no-feature-errormessage -no-feature-wizard
-)
-cmake_options=(
-    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+    -no-feature-style-windows -no-feature-effects
+    -no-feature-listview -no-feature-tableview -no-feature-treeview
+    -no-feature-combobox -no-feature-stackedwidget -no-feature-textedit -no-feature-splitter
+    -no-feature-tabwidget -no-feature-statusbar -no-feature-statustip -no-feature-whatsthis
+    -no-feature-scroller -no-feature-inputdialog
 )
 
 qt_key_inputs() {
