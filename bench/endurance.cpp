@@ -7,7 +7,7 @@
 
 #include "BenchSupport.h"
 
-#include "ErrorDisplay.h"
+#include "ProgramBoxes.h"
 #include "SignalState.h"
 #include "TForm1.h"
 #include "VirtualClock.h"
@@ -26,10 +26,7 @@ int main(int argc, char **argv)
     const long long phases = bench::option(argc, argv, "--phases", 100000);
     const long long checkpoint = std::min(phases, bench::option(argc, argv, "--checkpoint", 1000));
 
-    ErrorDisplay::setPresenter([](const QString &, const QString &message) {
-        std::fprintf(stderr, "error shown by the program: %s\n", qPrintable(message));
-        std::exit(2);
-    });
+    bench::endOnAnyBox();
 
     auto clock = std::make_unique<VirtualClock>();
     auto form = std::make_unique<TForm1>();

@@ -7,8 +7,8 @@
 
 #include "BenchSupport.h"
 
-#include "ErrorDisplay.h"
 #include "PhaseCycle.h"
+#include "ProgramBoxes.h"
 #include "SignalState.h"
 #include "TForm1.h"
 
@@ -244,10 +244,7 @@ int main(int argc, char **argv)
     const Durations d{int(bench::option(argc, argv, "--n", 200)), int(bench::option(argc, argv, "--s", 100)),
                       int(bench::option(argc, argv, "--t", 50))};
 
-    ErrorDisplay::setPresenter([](const QString &, const QString &message) {
-        std::fprintf(stderr, "error shown by the program: %s\n", qPrintable(message));
-        std::exit(2);
-    });
+    bench::endOnAnyBox();
 
     TForm1 form;
     form.show();

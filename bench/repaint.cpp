@@ -7,8 +7,8 @@
 
 #include "BenchSupport.h"
 
-#include "ErrorDisplay.h"
 #include "Label.h"
+#include "ProgramBoxes.h"
 #include "Shape.h"
 #include "SignalState.h"
 #include "TForm1.h"
@@ -140,10 +140,7 @@ int main(int argc, char **argv)
     const int cycles = int(bench::option(argc, argv, "--cycles", 2));
     const int blinks = int(bench::option(argc, argv, "--blinks", 10));
 
-    ErrorDisplay::setPresenter([](const QString &, const QString &message) {
-        std::fprintf(stderr, "error shown by the program: %s\n", qPrintable(message));
-        std::exit(2);
-    });
+    bench::endOnAnyBox();
 
     VirtualClock clock;
     TForm1 form;

@@ -14,18 +14,6 @@ QString &titleStorage()
     return title;
 }
 
-void presentInMessageBox(const QString &caption, const QString &message)
-{
-    ModalBox::run(new QMessageBox(QMessageBox::Critical, caption, message, QMessageBox::Ok),
-                  [](QAbstractButton *) {});
-}
-
-Presenter &presenterStorage()
-{
-    static Presenter presenter;
-    return presenter;
-}
-
 } // namespace
 
 QString applicationTitle()
@@ -49,18 +37,10 @@ QString messageFor(const QString &text)
     return text;
 }
 
-void setPresenter(Presenter presenter)
-{
-    presenterStorage() = std::move(presenter);
-}
-
 void show(const QString &text)
 {
-    const QString message = messageFor(text);
-    if (const Presenter &presenter = presenterStorage())
-        presenter(applicationTitle(), message);
-    else
-        presentInMessageBox(applicationTitle(), message);
+    ModalBox::run(new QMessageBox(QMessageBox::Critical, applicationTitle(), messageFor(text), QMessageBox::Ok),
+                  [](QAbstractButton *) {});
 }
 
 void guard(const std::function<void()> &handler)

@@ -19,12 +19,9 @@ void setApplicationTitle(const QString &title);
 // empty and its last character sorts after ".".
 QString messageFor(const QString &text);
 
-// Shows a message box; the default runs a modal QMessageBox (ModalBox.h:
-// timers keep ticking). Tests replace it to answer without a screen.
-using Presenter = std::function<void(const QString &caption, const QString &message)>;
-void setPresenter(Presenter presenter); // an empty function restores the default
-
-// Shows an error the way an uncaught one in a handler would be shown.
+// Shows an error the way an uncaught one in a handler would be shown: in a
+// box with an error icon and OK, which opens and lets the program go on
+// (ModalBox.h).
 void show(const QString &text);
 
 // Runs one event handler under the default error handling.

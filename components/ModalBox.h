@@ -5,14 +5,21 @@
 class QAbstractButton;
 class QMessageBox;
 
-// Runs a message box modally and then calls answered with the button that
-// closed it (nullptr when none did). One file per platform: on the desktop
-// the box runs its own nested event loop, timers ticking meanwhile, and
-// answered runs before this returns; in the browser, which has no nested
-// event loops, the box opens, this returns at once, and answered runs when
-// the box closes. Takes the box, which is deleted after answered.
+// Shows message boxes the one way every platform can: the box opens modal to
+// the whole application and run() returns at once. The event loop goes on
+// meanwhile, so timers tick and the signal runs behind the box, while the
+// other windows take no input. No nested event loop, which the browser has
+// none of.
 namespace ModalBox {
 
-void run(QMessageBox *box, const std::function<void(QAbstractButton *clicked)> &answered);
+// Opens box and calls answered with the button that closed it (nullptr when
+// none did) once it closes; the box is deleted after that. Takes the box.
+void run(QMessageBox *box, std::function<void(QAbstractButton *clicked)> answered);
+
+// Tests stand in for the user here: the watcher gets each box as it opens,
+// and may answer it at once (click one of its buttons) or leave it open. An
+// empty function: nobody watches.
+using Watcher = std::function<void(QMessageBox &box)>;
+void setWatcher(Watcher watcher);
 
 } // namespace ModalBox

@@ -6,20 +6,12 @@
 #include <QPushButton>
 
 namespace QuestionBox {
-namespace {
 
-Presenter &presenterStorage()
-{
-    static Presenter presenter;
-    return presenter;
-}
-
-void askInMessageBox(const QString &question, std::function<void()> onYes)
+void ask(const QString &question, std::function<void()> onYes)
 {
     // No parent: the box centres on the screen, not over the window.
     auto *box = new QMessageBox(QMessageBox::Question, QStringLiteral("確認"), question);
     box->setObjectName(QStringLiteral("QuestionBox"));
-    box->setWindowModality(Qt::ApplicationModal);
     QPushButton *yes = box->addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
     QPushButton *no = box->addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
     box->setDefaultButton(yes);
@@ -28,23 +20,6 @@ void askInMessageBox(const QString &question, std::function<void()> onYes)
         if (clicked == yes)
             onYes();
     });
-}
-
-} // namespace
-
-void ask(const QString &question, std::function<void()> onYes)
-{
-    if (const Presenter &presenter = presenterStorage()) {
-        if (presenter(question))
-            onYes();
-        return;
-    }
-    askInMessageBox(question, std::move(onYes));
-}
-
-void setPresenter(Presenter presenter)
-{
-    presenterStorage() = std::move(presenter);
 }
 
 } // namespace QuestionBox

@@ -52,9 +52,9 @@ public:
             return;
         Countdown countdown = m_countdowns.take(handle);
         countdown.notifier->setEnabled(false);
-        // A notifier that is delivering a tick of this countdown further up
-        // the stack goes once that returns.
-        if (countdown.running > 0)
+        // A notifier that is delivering this countdown's tick (which stops
+        // it) goes once that returns.
+        if (countdown.ticking)
             countdown.notifier->deleteLater();
         else
             delete countdown.notifier;
@@ -67,9 +67,8 @@ private:
         int fd = -1;
         QSocketNotifier *notifier = nullptr;
         Tick tick;
-        // Ticks of this countdown on the stack: more than one while a tick's
-        // modal box is open and the countdown falls due again.
-        int running = 0;
+        // While its tick runs.
+        bool ticking = false;
     };
 
     void fire(int handle)
@@ -85,11 +84,11 @@ private:
         // A copy: the tick may stop this very countdown, which drops the
         // stored one.
         const Tick tick = it->tick;
-        ++it->running;
+        it->ticking = true;
         tick();
         it = m_countdowns.find(handle);
         if (it != m_countdowns.end())
-            --it->running;
+            it->ticking = false;
     }
 
     QHash<int, Countdown> m_countdowns;

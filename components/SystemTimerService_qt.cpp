@@ -8,10 +8,10 @@
 namespace {
 
 // Precise Qt timers, so a 10-second phase is not off by the 5% that Qt's
-// default coarse timers allow. Qt does not deliver a timer's event again
-// while its last one is still on the stack (as it is while a tick's error box
-// is open), so each tick moves its countdown to a new Qt timer, due at the
-// countdown's next deadline, before it runs.
+// default coarse timers allow. Each tick moves its countdown to a new Qt
+// timer, due at the countdown's next deadline (nextDue), before it runs: Qt's
+// own periodic timers count a late tick's successor from when it was
+// handled, so the lateness would carry on.
 //
 // No parent to take: the one service is a function-local static that lives as
 // long as the process.
@@ -65,8 +65,7 @@ protected:
         const qint64 now = m_clock.elapsed();
         countdown.due = nextDue(countdown.due, now, countdown.interval);
         const int next = QObject::startTimer(int(countdown.due - now), Qt::PreciseTimer);
-        // Refused: the old periodic timer carries on, though not through
-        // a box that this tick opens.
+        // Refused: the old periodic timer carries on.
         if (next != 0) {
             QObject::killTimer(countdown.timerId);
             m_handles.remove(countdown.timerId);

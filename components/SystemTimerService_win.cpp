@@ -25,8 +25,7 @@ std::atomic<bool> refusingTimers{false};
 // repaint took.
 //
 // The system calls back on a thread of its own; the tick is posted to the
-// thread the service was made on, the GUI thread, and runs there, also in the
-// nested event loop of a modal box that a tick opened.
+// thread the service was made on, the GUI thread, and runs there.
 class WinmmTimerService final : public TimerService
 {
 public:
@@ -93,8 +92,9 @@ private:
 
     void deliver(int handle)
     {
-        // Before the tick: if it opens a box, the countdown falls due again
-        // behind it and posts its next tick.
+        // Before the tick: a countdown that falls due again while it runs
+        // posts its next tick, which then comes at once, as one for all it
+        // missed.
         {
             const QMutexLocker lock(&m_mutex);
             m_posted.remove(handle);

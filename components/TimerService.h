@@ -6,12 +6,8 @@
 
 // Where the program's timers get their ticks from: the system's clock in the
 // program (systemTimerService(), one implementation per platform), a
-// VirtualClock in tests and benchmarks.
-//
-// A tick may open a modal box (an error box shown by ErrorDisplay) whose
-// nested event loop runs while the tick is still on the stack. Every service
-// keeps ticking meanwhile, this very countdown included, so the signal keeps
-// running behind the box.
+// VirtualClock in tests and benchmarks. Ticks come one at a time from the
+// event loop; a tick's error box does not hold them up (ModalBox.h).
 class TimerService
 {
 public:

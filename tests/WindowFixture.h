@@ -4,8 +4,8 @@
 // beside the test program and the dialogs answered by the test.
 #include "SignalFixture.h"
 
+#include "BoxWatch.h"
 #include "ErrorDisplay.h"
-#include "QuestionBox.h"
 #include "SettingsFile.h"
 #include "SignalState.h"
 #include "TForm1.h"
@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 class WindowFixture
 {
@@ -23,20 +24,20 @@ public:
     WindowFixture()
     {
         ErrorDisplay::setApplicationTitle(ApplicationTitle);
-        ErrorDisplay::setPresenter([this](const QString &caption, const QString &message) {
-            errors << message;
-            errorCaptions << caption;
-            if (onError)
-                onError();
-        });
-        QuestionBox::setPresenter([this](const QString &question) {
-            questions << question;
-            return answer ? answer() : false;
-        });
+        boxes.emplace();
+        boxes->onShown = [this](const BoxWatch::Shown &box) {
+            if (box.icon == QMessageBox::Question) {
+                questions << box.text;
+            } else {
+                errors << box.text;
+                errorCaptions << box.caption;
+            }
+        };
+        boxes->answer = [this](const BoxWatch::Shown &) { return answer ? answer() : false; };
         removeSettingsFile();
         Signal = SignalState{};
     }
-    // The presenters hold this very object.
+    // The box watcher holds this very object.
     WindowFixture(const WindowFixture &) = delete;
     WindowFixture &operator=(const WindowFixture &) = delete;
 
@@ -44,8 +45,7 @@ public:
     {
         form.reset();
         clock.reset();
-        ErrorDisplay::setPresenter({});
-        QuestionBox::setPresenter({});
+        boxes.reset();
         removeSettingsFile();
     }
 
@@ -109,6 +109,9 @@ public:
     QStringList errors;
     QStringList errorCaptions;
     QStringList questions;
+    // The quit question's answer (true: Yes); No when unset.
     std::function<bool()> answer;
-    std::function<void()> onError;
+    // Answers the boxes as they open, or leaves them open (leaveOpen); reset
+    // for the real boxes.
+    std::optional<BoxWatch> boxes;
 };

@@ -312,7 +312,10 @@ void TestAccessibility::aStepEndedByAnErrorIsToldToo()
     // Car red, then the all-red phase's time cannot be set.
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
     QCOMPARE(f->errors, QStringList{QStringLiteral("タイマーを取得できません.")});
-    QCOMPARE(heard, (QStringList{QStringLiteral("CarSignal name"), QStringLiteral("LabelCar name")}));
+    // Told before the error box opens, which a reader then hears too.
+    QVERIFY(heard.size() >= 2);
+    QCOMPARE(heard.first(2), (QStringList{QStringLiteral("CarSignal name"), QStringLiteral("LabelCar name")}));
+    QCOMPARE(heard.count(QStringLiteral("CarSignal name")), 1);
     QCOMPARE(window()->child(1)->text(QAccessible::Name), QStringLiteral("くるま の しんごう あか"));
 }
 

@@ -1,5 +1,6 @@
 // The slider, check box and push button driven the way a user drives them:
 // real key and mouse events on shown, focused widgets.
+#include "BoxWatch.h"
 #include "Button.h"
 #include "CheckBox.h"
 #include "Error.h"
@@ -11,6 +12,8 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -119,6 +122,7 @@ private:
     std::unique_ptr<Window> m_window;
     QStringList m_shown; // messages the error display was asked to show
     QStringList m_captions;
+    std::optional<BoxWatch> m_boxes;
 
     // Shows the window and gives widget the keyboard focus.
     void showAndFocus(QWidget *widget)
@@ -144,16 +148,16 @@ private:
 void TestControls::initTestCase()
 {
     ErrorDisplay::setApplicationTitle(QStringLiteral("Rukatto"));
-    // Never a real modal box here: it would wait for a user.
-    ErrorDisplay::setPresenter([this](const QString &caption, const QString &message) {
-        m_captions.append(caption);
-        m_shown.append(message);
-    });
+    m_boxes.emplace();
+    m_boxes->onShown = [this](const BoxWatch::Shown &box) {
+        m_captions.append(box.caption);
+        m_shown.append(box.text);
+    };
 }
 
 void TestControls::cleanupTestCase()
 {
-    ErrorDisplay::setPresenter({});
+    m_boxes.reset();
 }
 
 void TestControls::init()

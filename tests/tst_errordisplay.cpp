@@ -1,13 +1,15 @@
 // The error display that every event handler runs under: the full-stop rule,
 // the guard that catches what a handler raises, and the box that shows it.
+#include "BoxWatch.h"
 #include "Error.h"
 #include "ErrorDisplay.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
-#include <QTimer>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -38,20 +40,20 @@ private slots:
 
 private:
     QList<ShownError> m_shown;
+    std::optional<BoxWatch> m_boxes;
 };
 
 void TestErrorDisplay::init()
 {
     m_shown.clear();
     ErrorDisplay::setApplicationTitle(Title);
-    ErrorDisplay::setPresenter([this](const QString &caption, const QString &message) {
-        m_shown.append({caption, message});
-    });
+    m_boxes.emplace();
+    m_boxes->onShown = [this](const BoxWatch::Shown &box) { m_shown.append({box.caption, box.text}); };
 }
 
 void TestErrorDisplay::cleanup()
 {
-    ErrorDisplay::setPresenter({});
+    m_boxes.reset();
 }
 
 void TestErrorDisplay::fullStopRule_data()
@@ -112,35 +114,24 @@ void TestErrorDisplay::guardShowsEveryKindOfError()
 }
 
 // The box the program shows when no test stands in for it: what a user sees
-// of every error.
+// of every error. It opens and show() returns; the user answers later.
 void TestErrorDisplay::realBoxShowsTheMessageUnderTheTitle()
 {
-    ErrorDisplay::setPresenter({});
-    struct Seen
-    {
-        bool found = false;
-        bool modal = false;
-        QString caption;
-        QString text;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QMessageBox::StandardButtons buttons;
-    };
-    Seen seen;
-    QTimer::singleShot(0, this, [&seen] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        seen = {true, box->isModal(), box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
-        QTest::keyClick(box, Qt::Key_Return);
-    });
+    m_boxes.reset();
     ErrorDisplay::show(QStringLiteral("タイマーを取得できません"));
-    QVERIFY(seen.found);
-    QVERIFY(seen.modal);
-    QCOMPARE(seen.caption, Title);
-    QCOMPARE(seen.text, QStringLiteral("タイマーを取得できません."));
-    QCOMPARE(seen.icon, QMessageBox::Critical);
-    QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QPointer<QMessageBox> box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+    QCOMPARE(box->windowTitle(), Title);
+    QCOMPARE(box->text(), QStringLiteral("タイマーを取得できません."));
+    QCOMPARE(box->icon(), QMessageBox::Critical);
+    QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+
+    QTest::keyClick(box, Qt::Key_Return);
     QVERIFY(!QApplication::activeModalWidget());
+    // Gone once the event loop has run.
+    QTRY_VERIFY(!box);
     QVERIFY(m_shown.isEmpty());
 }
 

@@ -313,24 +313,21 @@ void TestMainWindow::signalRunsWhileAnErrorBoxIsOpen()
     f->start();
     f->clock->advance(6999); // walker blue since 5000
     QCOMPARE(f->lit(), QStringLiteral("R/B"));
-    QString manWhenTheBoxOpened;
-    QString manBehindTheBox;
-    QList<qint64> changesBehindTheBox;
-    f->onError = [&] {
-        f->clock->setRefusing(false);
-        manWhenTheBoxOpened = f->man();
-        // Timer1 ticks on behind the box: the blinking phase, without a blink.
-        f->clock->advance(2000);
-        manBehindTheBox = f->man() + QLatin1Char(' ') + f->lit();
-        changesBehindTheBox = f->phaseChangesWithin(16000);
-    };
+    f->boxes->leaveOpen = true;
     f->clock->setRefusing(true);
     f->clock->advance(1);
+    f->clock->setRefusing(false);
     QCOMPARE(f->errors, QStringList{QStringLiteral("タイマーを取得できません.")});
-    QCOMPARE(manWhenTheBoxOpened, QStringLiteral("○ blue"));
-    QCOMPARE(manBehindTheBox, QStringLiteral("△ olive R/B"));
-    QCOMPARE(changesBehindTheBox, (QList<qint64>{11000, 12000, 14000, 16000, 17000, 19000, 21000, 22000, 24000}));
+    QCOMPARE(f->boxes->open().size(), 1);
+    QCOMPARE(f->man(), QStringLiteral("○ blue"));
+    // Timer1 ticks on behind the box: the blinking phase, without a blink.
+    f->clock->advance(2000);
+    QCOMPARE(f->man() + QLatin1Char(' ') + f->lit(), QStringLiteral("△ olive R/B"));
+    QCOMPARE(f->phaseChangesWithin(16000),
+             (QList<qint64>{11000, 12000, 14000, 16000, 17000, 19000, 21000, 22000, 24000}));
+    QCOMPARE(f->boxes->open().size(), 1);
     // After OK the signal goes on from where it stands, on its own schedule.
+    f->boxes->answerOpen(true);
     QCOMPARE(f->clock->now(), 25000);
     QCOMPARE(f->lit(), QStringLiteral("Y/R"));
     QCOMPARE(f->phaseChangesWithin(2000), (QList<qint64>{26000, 27000}));
@@ -428,57 +425,50 @@ void TestMainWindow::quitAsksAndEndsOnYesOnly()
 void TestMainWindow::signalRunsWhileTheQuestionIsOpen()
 {
     TForm1 &w = f->start();
-    f->answer = [this] {
-        f->clock->advance(10000);
-        return false;
-    };
+    f->boxes->leaveOpen = true;
     QTest::mouseClick(w.ButtonEnd, Qt::LeftButton);
+    QCOMPARE(f->boxes->open().size(), 1);
+    f->clock->advance(10000);
     QCOMPARE(f->lit(), QStringLiteral("Y/R"));
+    f->boxes->answerOpen(false);
     QVERIFY(w.isVisible());
+    QCOMPARE(f->questions.size(), 1);
 }
 
 void TestMainWindow::realQuestionBoxTexts()
 {
     TForm1 &w = f->start();
-    QuestionBox::setPresenter({}); // the real box
-    struct Seen
-    {
-        QString caption, text, defaultButton, escapeButton;
-        QStringList buttons;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-    };
-    Seen seen;
-    auto answerWith = [&seen, &w](Qt::Key key) {
-        QTimer::singleShot(0, &w, [&seen, key] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            seen.caption = box->windowTitle();
-            seen.text = box->text();
-            seen.icon = box->icon();
-            seen.buttons.clear();
-            for (QAbstractButton *b : box->buttons())
-                seen.buttons << b->text();
-            seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
-            seen.escapeButton = box->escapeButton() ? box->escapeButton()->text() : QString();
-            QTest::keyClick(box, key);
-        });
+    f->boxes.reset(); // the real box, answered here by keys
+    const auto openBox = [&w]() -> QMessageBox * {
+        QTest::mouseClick(w.ButtonEnd, Qt::LeftButton);
+        return qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
     };
 
-    answerWith(Qt::Key_Escape);
-    QTest::mouseClick(w.ButtonEnd, Qt::LeftButton);
-    QCOMPARE(seen.caption, QStringLiteral("確認"));
-    QCOMPARE(seen.text, QStringLiteral("「るかっと」を　おしまい？"));
-    QCOMPARE(seen.icon, QMessageBox::Question);
-    QCOMPARE(seen.buttons.size(), 2);
-    QVERIFY(seen.buttons.contains(QStringLiteral("はい(&Y)")));
-    QVERIFY(seen.buttons.contains(QStringLiteral("いいえ(&N)")));
-    QCOMPARE(seen.defaultButton, QStringLiteral("はい(&Y)"));
-    QCOMPARE(seen.escapeButton, QStringLiteral("いいえ(&N)"));
+    QMessageBox *box = openBox();
+    QVERIFY(box);
+    QCOMPARE(box->windowTitle(), QStringLiteral("確認"));
+    QCOMPARE(box->text(), QStringLiteral("「るかっと」を　おしまい？"));
+    QCOMPARE(box->icon(), QMessageBox::Question);
+    QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+    QStringList buttons;
+    for (QAbstractButton *b : box->buttons())
+        buttons << b->text();
+    QCOMPARE(buttons.size(), 2);
+    QVERIFY(buttons.contains(QStringLiteral("はい(&Y)")));
+    QVERIFY(buttons.contains(QStringLiteral("いいえ(&N)")));
+    QVERIFY(box->defaultButton());
+    QCOMPARE(box->defaultButton()->text(), QStringLiteral("はい(&Y)"));
+    QVERIFY(box->escapeButton());
+    QCOMPARE(box->escapeButton()->text(), QStringLiteral("いいえ(&N)"));
+    // Asked, not yet answered: the window is still there.
+    QVERIFY(w.isVisible());
+    QTest::keyClick(box, Qt::Key_Escape);
+    QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(w.isVisible());
 
-    answerWith(Qt::Key_Return); // the default: Yes
-    QTest::mouseClick(w.ButtonEnd, Qt::LeftButton);
+    box = openBox();
+    QVERIFY(box);
+    QTest::keyClick(box, Qt::Key_Return); // the default: Yes
     QVERIFY(!w.isVisible());
 }
 

@@ -2,8 +2,8 @@
 // the main window.
 #include "SignalFixture.h"
 
+#include "BoxWatch.h"
 #include "Error.h"
-#include "ErrorDisplay.h"
 #include "Label.h"
 #include "PhaseCycle.h"
 #include "Shape.h"
@@ -63,6 +63,7 @@ private:
     std::unique_ptr<LooseView> m_view;
     std::optional<ScopedForm1> m_form1;
     QStringList m_errors;
+    std::optional<BoxWatch> m_boxes;
 };
 
 void TestPhaseCycle::init()
@@ -75,12 +76,13 @@ void TestPhaseCycle::init()
     Signal.SequenceS = 2000;
     Signal.Tenmetsu = 400;
     m_errors.clear();
-    ErrorDisplay::setPresenter([this](const QString &, const QString &message) { m_errors << message; });
+    m_boxes.emplace();
+    m_boxes->onShown = [this](const BoxWatch::Shown &box) { m_errors << box.text; };
 }
 
 void TestPhaseCycle::cleanup()
 {
-    ErrorDisplay::setPresenter({});
+    m_boxes.reset();
     m_form1.reset();
     m_view.reset();
     m_clock.reset();

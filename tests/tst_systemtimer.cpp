@@ -2,16 +2,16 @@
 // platform's service and, where that is not the Qt one, once more with the Qt
 // service that other platforms use (RUKATTO_QT_TIMER_SERVICE). Only liveness
 // is judged here, never speed.
+#include "BoxWatch.h"
 #include "Error.h"
-#include "ErrorDisplay.h"
 #include "Timer.h"
 #include "TimerService.h"
 
-#include <QEventLoop>
 #include <QScopeGuard>
 #include <QTest>
-#include <QTimer>
 
+#include <memory>
+#include <optional>
 #include <thread>
 
 #if defined(Q_OS_LINUX) && !defined(RUKATTO_QT_TIMER_SERVICE)
@@ -21,22 +21,6 @@
 #endif
 
 namespace {
-
-// Runs a nested event loop, as a modal box does, until done() holds or ten
-// seconds pass (a safety net, not a measure).
-template <typename Done>
-void holdNestedLoop(Done done)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(1);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 #if defined(Q_OS_LINUX) && !defined(RUKATTO_QT_TIMER_SERVICE)
 // Lowers the limit of open files to those open now, so the kernel refuses
@@ -74,21 +58,24 @@ private slots:
 
     void ticksOnTheEventLoop();
     void ticksGoOnWhileItsOwnErrorBoxIsOpen();
-    void stoppedByATickInsideItsOwnErrorBox();
+    void destroyedByItsOwnTick();
     void refusedTimerIsReported();
     void lateTickBringsNoExtraTick();
     void nextDue_data();
     void nextDue();
+
+private:
+    std::optional<BoxWatch> m_boxes;
 };
 
 void TestSystemTimer::init()
 {
-    ErrorDisplay::setPresenter([](const QString &, const QString &) {});
+    m_boxes.emplace();
 }
 
 void TestSystemTimer::cleanup()
 {
-    ErrorDisplay::setPresenter({});
+    m_boxes.reset();
 }
 
 void TestSystemTimer::ticksOnTheEventLoop()
@@ -107,55 +94,42 @@ void TestSystemTimer::ticksOnTheEventLoop()
 
 void TestSystemTimer::ticksGoOnWhileItsOwnErrorBoxIsOpen()
 {
-    // The first tick raises; its error box stays open until the timer itself
-    // and another one have ticked on behind it.
+    // The first tick raises; its error box stays open while the timer itself
+    // and another one tick on behind it, and is answered after that.
     Timer timer(5);
     Timer other(5);
     int ticks = 0;
     int otherTicks = 0;
-    int ticksBehindTheBox = 0;
-    int boxes = 0;
-    bool boxOpen = false;
     timer.onTimer = [&] {
-        ++ticks;
-        if (boxOpen)
-            ++ticksBehindTheBox;
-        if (ticks == 1)
+        if (++ticks == 1)
             throw Error(QStringLiteral("タイマーを取得できません"));
     };
     other.onTimer = [&] { ++otherTicks; };
-    ErrorDisplay::setPresenter([&](const QString &, const QString &) {
-        ++boxes;
-        boxOpen = true;
-        const int otherBefore = otherTicks;
-        holdNestedLoop([&] { return ticksBehindTheBox >= 3 && otherTicks >= otherBefore + 3; });
-        boxOpen = false;
-    });
+    m_boxes->leaveOpen = true;
     timer.setEnabled(true);
     other.setEnabled(true);
-    QTRY_COMPARE(boxes, 1);
-    QVERIFY2(ticksBehindTheBox >= 3, qPrintable(QStringLiteral("%1 ticks behind the box").arg(ticksBehindTheBox)));
+    QTRY_COMPARE(m_boxes->open().size(), 1);
+    const int ticksWhenOpened = ticks;
+    const int otherWhenOpened = otherTicks;
+    QTRY_VERIFY(ticks >= ticksWhenOpened + 3 && otherTicks >= otherWhenOpened + 3);
+    QCOMPARE(m_boxes->open().size(), 1);
     QVERIFY(timer.isCounting());
     // And on after it closed.
+    m_boxes->answerOpen(true);
     const int closedAt = ticks;
     QTRY_VERIFY(ticks >= closedAt + 2);
+    QCOMPARE(m_boxes->shown.size(), 1);
 }
 
-void TestSystemTimer::stoppedByATickInsideItsOwnErrorBox()
+void TestSystemTimer::destroyedByItsOwnTick()
 {
-    // The timer is stopped, and then destroyed, while two of its ticks are on
-    // the stack: the outer one must unwind without touching it.
+    // The service is still delivering the tick when the countdown goes.
     auto timer = std::make_unique<Timer>(5);
     int ticks = 0;
     timer->onTimer = [&] {
-        if (++ticks == 1)
-            throw Error(QStringLiteral("タイマーを取得できません"));
-        timer->setEnabled(false);
+        if (++ticks == 2)
+            timer.reset();
     };
-    ErrorDisplay::setPresenter([&](const QString &, const QString &) {
-        holdNestedLoop([&] { return !timer->isEnabled(); });
-        timer.reset();
-    });
     timer->setEnabled(true);
     QTRY_VERIFY(!timer);
     QCOMPARE(ticks, 2);
@@ -272,5 +246,5 @@ void TestSystemTimer::nextDue()
     QVERIFY(next - now <= interval);
 }
 
-QTEST_GUILESS_MAIN(TestSystemTimer)
+QTEST_MAIN(TestSystemTimer)
 #include "tst_systemtimer.moc"

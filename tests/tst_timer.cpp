@@ -1,10 +1,13 @@
 // The timer rules on the virtual clock.
+#include "BoxWatch.h"
 #include "Error.h"
 #include "ErrorDisplay.h"
 #include "Timer.h"
 #include "VirtualClock.h"
 
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -48,20 +51,20 @@ private slots:
 
 private:
     QList<ShownError> m_shown;
+    std::optional<BoxWatch> m_boxes;
 };
 
 void TestTimer::init()
 {
     m_shown.clear();
     ErrorDisplay::setApplicationTitle(QStringLiteral("Title"));
-    ErrorDisplay::setPresenter([this](const QString &caption, const QString &message) {
-        m_shown.append({caption, message});
-    });
+    m_boxes.emplace();
+    m_boxes->onShown = [this](const BoxWatch::Shown &box) { m_shown.append({box.caption, box.text}); };
 }
 
 void TestTimer::cleanup()
 {
-    ErrorDisplay::setPresenter({});
+    m_boxes.reset();
 }
 
 void TestTimer::ticksEveryIntervalFromTheStart()
@@ -253,5 +256,5 @@ void TestTimer::aTickMayAdvanceTheClockItself()
     QCOMPARE(otherTimes.last(), 3500);
 }
 
-QTEST_GUILESS_MAIN(TestTimer)
+QTEST_MAIN(TestTimer)
 #include "tst_timer.moc"

@@ -1,4 +1,4 @@
-#include "ModalBox.h"
+#include "BoxIcons.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -55,21 +55,14 @@ QPixmap drawnIcon(QMessageBox::Icon kind, qreal ratio)
 
 } // namespace
 
-namespace ModalBox {
+namespace BoxIcons {
 
-void run(QMessageBox *box, const std::function<void(QAbstractButton *clicked)> &answered)
+void apply(QMessageBox &box)
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
-    const QPixmap icon = drawnIcon(box->icon(), screen ? screen->devicePixelRatio() : 1.0);
+    const QPixmap icon = drawnIcon(box.icon(), screen ? screen->devicePixelRatio() : 1.0);
     if (!icon.isNull())
-        box->setIconPixmap(icon);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(box, &QDialog::finished, box,
-                     [box, answered] { answered(box->clickedButton()); });
-    // Not open(): it makes the box modal to its parent window only, and these
-    // boxes have none.
-    box->setWindowModality(Qt::ApplicationModal);
-    box->show();
+        box.setIconPixmap(icon);
 }
 
-} // namespace ModalBox
+} // namespace BoxIcons

@@ -1,0 +1,9 @@
+#include "BoxIcons.h"
+
+namespace BoxIcons {
+
+void apply(QMessageBox &)
+{
+}
+
+} // namespace BoxIcons
