@@ -1,6 +1,7 @@
 #include "Accessibility.h"
 
 #include "Label.h"
+#include "ReaderNotice.h"
 #include "Shape.h"
 #include "SignalHead.h"
 #include "TForm1.h"
@@ -151,11 +152,10 @@ bool is(const QString &className, const QMetaObject &type)
     return className == QLatin1String(type.className());
 }
 
-// The marks by name: Qt asks for a label's interface as soon as its caption is
-// set, before the window holds it.
+// The marks are the labels the window announces.
 bool isMark(const QObject *object)
 {
-    return object->objectName() == QLatin1String("LabelMan") || object->objectName() == QLatin1String("LabelCar");
+    return object->property(AnnouncedProperty).toBool();
 }
 
 QAccessibleInterface *factory(const QString &className, QObject *object)
@@ -204,7 +204,28 @@ void passReachable(QAccessibleEvent *event)
     QAccessible::installUpdateHandler(current);
 }
 
+void send(QObject *object, QAccessible::Event type)
+{
+    QAccessibleEvent event(object, type);
+    QAccessible::updateAccessibility(&event);
+}
+
 } // namespace
+
+void tell(const ReaderNotice &notice)
+{
+    for (QObject *object : notice.renamed) {
+        // A covered mark's new caption is not told: a reader reads it as it
+        // is once the mark shows again.
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
+        if (iface && !iface->state().invisible)
+            send(object, QAccessible::NameChanged);
+    }
+    for (QObject *object : notice.shown)
+        send(object, QAccessible::ObjectShow);
+    for (QObject *object : notice.hidden)
+        send(object, QAccessible::ObjectHide);
+}
 
 void install()
 {

@@ -4,13 +4,19 @@
 // the window as a frame, its children in the reading order it gives; one
 // object per signal whose name says which lamp is lit; the marks with what
 // they show ("ひと ×"), silent while covered; the sliders named by their
-// captions, with their values in seconds. The window tells each change where
-// it makes it.
+// captions, with their values in seconds. The window tells each change in
+// one notice (ReaderNotice.h), which tell() passes on to the platform.
+struct ReaderNotice;
+
 namespace Accessibility {
 
 // Makes the window's objects known to Qt's accessibility, and keeps what no
 // reader can reach off the platform's bus. Once per process, before the first
 // window is made.
 void install();
+
+// Tells a reader what the window's notice says changed: new names of what a
+// reader can see, objects shown and hidden.
+void tell(const ReaderNotice &notice);
 
 } // namespace Accessibility

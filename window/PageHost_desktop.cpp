@@ -6,7 +6,7 @@ void prepare()
 {
 }
 
-void adopt(QWidget &)
+void adopt(TForm1 &)
 {
 }
 

@@ -1,15 +1,15 @@
 #include "PageHost.h"
 
-#include "SignalHead.h"
+#include "ReaderNotice.h"
+#include "TForm1.h"
 
 #include <QAccessible>
-#include <QGuiApplication>
 #include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
-#include <QWidget>
 
 #include <emscripten.h>
 
@@ -33,29 +33,22 @@ EM_JS(void, rukatto_page_announce, (const char *text), {
 namespace PageHost {
 namespace {
 
-// What a screen reader on the desktop hears of the signal, in reading order:
-// the two signals, then the marks that show.
-constexpr const char *Announced[] = {"CarSignal", "WalkerSignal", "LabelMan", "LabelCar"};
-
 // Qt 6.4's browser platform has no accessibility of its own: QAccessible is
-// never active there and its update events reach no one. So the live region
-// follows the signals' own change notice and the marks' showing and hiding.
+// never active there and its events reach no one. So the live region follows
+// the window's own notice of what changed for a reader, and says what a
+// reader on the desktop would find of the signal: the announced objects as
+// their accessible names read.
 class Host final : public QObject
 {
 public:
-    explicit Host(QWidget &window) : QObject(&window), m_window(window)
+    explicit Host(TForm1 &window) : QObject(&window), m_window(window)
     {
         window.installEventFilter(this);
+        // Once for all the changes of one event.
         m_announce.setSingleShot(true);
         m_announce.setInterval(0);
         connect(&m_announce, &QTimer::timeout, this, &Host::announce);
-        for (SignalHead *head : window.findChildren<SignalHead *>())
-            connect(head, &SignalHead::changed, &m_announce, qOverload<>(&QTimer::start));
-        // The marks, the widgets among them, are told as they show and hide.
-        for (const char *name : Announced) {
-            if (QWidget *mark = window.findChild<QWidget *>(QLatin1String(name)))
-                mark->installEventFilter(this);
-        }
+        connect(&window, &TForm1::readerNotice, &m_announce, qOverload<>(&QTimer::start));
     }
 
     Host(const Host &) = delete;
@@ -64,16 +57,15 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != &m_window) {
-            if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
-                m_announce.start();
-            return QObject::eventFilter(watched, event);
-        }
         switch (event->type()) {
         case QEvent::Show:
-        case QEvent::Resize:
-            centre();
+            if (!m_placed)
+                centre();
             m_announce.start();
+            break;
+        case QEvent::Resize:
+            if (m_placed)
+                keepOnPage(static_cast<QResizeEvent *>(event)->oldSize());
             break;
         case QEvent::WindowTitleChange:
             rukatto_page_title(m_window.windowTitle().toUtf8().constData());
@@ -90,26 +82,62 @@ protected:
     }
 
 private:
+    QRect page() const
+    {
+        const QScreen *screen = m_window.screen();
+        return screen ? screen->geometry() : QRect();
+    }
+
+    // Centred, when first shown and whenever the page changes size.
     void centre()
     {
         const QScreen *screen = m_window.screen();
         if (!screen)
             return;
-        if (!m_screenWatched) {
+        if (!m_placed) {
             connect(screen, &QScreen::geometryChanged, this, &Host::centre);
-            m_screenWatched = true;
+            m_placed = true;
         }
         QRect frame = m_window.frameGeometry();
-        frame.moveCenter(screen->geometry().center());
-        m_window.move(frame.topLeft());
+        frame.moveCenter(page().center());
+        m_home = frame.topLeft();
+        moveOnPage(m_home);
+    }
+
+    // Widened or narrowed: the window keeps its place, as a desktop window
+    // keeps its left edge, unless the wider window would pass the page's
+    // right edge; then it moves left just enough, and goes back when it
+    // narrows.
+    void keepOnPage(const QSize &oldSize)
+    {
+        if (m_window.width() < oldSize.width()) {
+            moveOnPage(m_home);
+            return;
+        }
+        m_home = m_window.pos();
+        moveOnPage(m_home);
+    }
+
+    // At place, or as near as keeps the window on the page: its right edge
+    // first, its left and top edges always.
+    void moveOnPage(QPoint place)
+    {
+        const QRect area = page();
+        const QSize size = m_window.frameGeometry().size();
+        place.setX(qMin(place.x(), area.right() + 1 - size.width()));
+        place.setX(qMax(place.x(), area.left()));
+        place.setY(qMax(qMin(place.y(), area.bottom() + 1 - size.height()), area.top()));
+        if (place != m_window.pos())
+            m_window.move(place);
     }
 
     void announce()
     {
         QStringList parts;
-        for (const char *name : Announced) {
-            QObject *object = m_window.findChild<QObject *>(QLatin1String(name));
-            QAccessibleInterface *face = object ? QAccessible::queryAccessibleInterface(object) : nullptr;
+        for (QObject *object : m_window.readingOrder()) {
+            if (!object->property(AnnouncedProperty).toBool())
+                continue;
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(object);
             if (face && !face->state().invisible && !face->text(QAccessible::Name).isEmpty())
                 parts << face->text(QAccessible::Name);
         }
@@ -120,10 +148,12 @@ private:
         rukatto_page_announce(text.toUtf8().constData());
     }
 
-    QWidget &m_window;
+    TForm1 &m_window;
     QTimer m_announce;
     QString m_announced;
-    bool m_screenWatched = false;
+    // Where the window stands while narrowed; it comes back there.
+    QPoint m_home;
+    bool m_placed = false;
 };
 
 } // namespace
@@ -143,7 +173,7 @@ void prepare()
     QGuiApplication::setFont(font);
 }
 
-void adopt(QWidget &window)
+void adopt(TForm1 &window)
 {
     window.setWindowFlag(Qt::FramelessWindowHint);
     rukatto_page_title(window.windowTitle().toUtf8().constData());

@@ -4,32 +4,16 @@
 #include "Shape.h"
 #include "Timer.h"
 
-#include <QAccessible>
+#include "ReaderNotice.h"
 
-namespace {
-
-// Tells a reader that object's name changed, when it is not what it was and
-// the reader can see the object. True when it changed.
-bool tell(QObject *object, const QString &now, QString &before)
-{
-    if (now == before)
-        return false;
-    before = now;
-    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
-    if (!iface || iface->state().invisible)
-        return true;
-    QAccessibleEvent event(object, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
-    return true;
-}
-
-} // namespace
+#include <utility>
 
 SignalHead::SignalHead(const QString &objectName, const char *whose, const QList<Lamp> &lamps, Label *mark,
                        QWidget *window, const Timer *blink)
     : QObject(window), m_whose(QString::fromUtf8(whose)), m_lamps(lamps), m_mark(mark), m_blink(blink)
 {
     setObjectName(objectName);
+    setProperty(AnnouncedProperty, true);
 }
 
 QWidget *SignalHead::window() const
@@ -61,9 +45,16 @@ QRect SignalHead::rect() const
     return area;
 }
 
-void SignalHead::refresh()
+QList<QObject *> SignalHead::refresh()
 {
-    const bool named = tell(this, name(), m_name);
-    if (tell(m_mark, m_mark->text(), m_markCaption) || named)
-        emit changed();
+    QList<QObject *> changed;
+    if (QString now = name(); now != m_name) {
+        m_name = std::move(now);
+        changed << this;
+    }
+    if (QString now = m_mark->text(); now != m_markCaption) {
+        m_markCaption = std::move(now);
+        changed << m_mark;
+    }
+    return changed;
 }

@@ -36,15 +36,9 @@ public:
     QRect rect() const;
     QWidget *window() const;
 
-    // After each phase step: tells a reader the name and the mark's caption
-    // that are not the ones it last had. What it cannot see (a window not yet
-    // shown, a covered mark) is not told; it reads that as it is when it can.
-    void refresh();
-
-signals:
-    // From refresh(), when the name or the mark's caption is new, whether or
-    // not a reader is listening.
-    void changed();
+    // After each phase step: this signal and its mark when their name or
+    // caption is not the one last returned, in that order.
+    QList<QObject *> refresh();
 
 private:
     QString m_whose;

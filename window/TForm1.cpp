@@ -1,5 +1,6 @@
 #include "TForm1.h"
 
+#include "Accessibility.h"
 #include "Bevel.h"
 #include "Button.h"
 #include "CheckBox.h"
@@ -17,7 +18,6 @@
 #include "TrackBar.h"
 #include "WalkerBlink.h"
 
-#include <QAccessible>
 #include <QGroupBox>
 #include <QScopeGuard>
 
@@ -66,6 +66,7 @@ TForm1::TForm1(QWidget *parent)
 
     Timer1.onTimer = [this] { Timer1Timer(); };
     Timer2.onTimer = [this] { Timer2Timer(); };
+    connect(this, &TForm1::readerNotice, this, &Accessibility::tell);
 
     Form1 = this;
     ErrorDisplay::guard([this] { FormCreate(); });
@@ -105,6 +106,9 @@ void TForm1::createSignalPanel()
 
     auto mark = [this, face](const char *name, const QString &accessibleName, const QRect &place) {
         auto *label = new Label(QString::fromLatin1(name), this);
+        // First: Qt asks for a label's accessible interface as soon as its
+        // caption is set.
+        label->setProperty(AnnouncedProperty, true);
         label->setGeometry(place);
         label->setFont(withPixelSize(font(), 21, true));
         label->setAlignment(Qt::AlignCenter);
@@ -241,10 +245,13 @@ QList<QObject *> TForm1::readingOrder() const
 void TForm1::stepPhase()
 {
     // Told also when the step ends in an error: the lamps may have changed
-    // before it.
+    // before it. A window not yet shown tells nothing; a reader reads it as
+    // it is once it shows.
     const auto tell = qScopeGuard([this] {
-        CarSignal->refresh();
-        WalkerSignal->refresh();
+        ReaderNotice notice;
+        notice.renamed << CarSignal->refresh() << WalkerSignal->refresh();
+        if (!notice.renamed.isEmpty() && isVisible())
+            emit readerNotice(notice);
     });
     AdvancePhase();
 }
@@ -260,10 +267,9 @@ void TForm1::coverMarks(bool covered)
     // nothing, as it is not shown yet.
     if (covered == wasCovered || !isVisible())
         return;
-    for (Label *mark : {LabelMan, LabelCar}) {
-        QAccessibleEvent event(mark, covered ? QAccessible::ObjectHide : QAccessible::ObjectShow);
-        QAccessible::updateAccessibility(&event);
-    }
+    ReaderNotice notice;
+    (covered ? notice.hidden : notice.shown) = {LabelMan, LabelCar};
+    emit readerNotice(notice);
 }
 
 void TForm1::showSeconds(TrackBar *slider, Label *value, quint16 ms, int decimals)

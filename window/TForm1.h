@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ReaderNotice.h"
 #include "SignalView.h"
 
 #include <QWidget>
@@ -90,6 +91,11 @@ public:
     void ButtonDefClick();
     void ButtonCancelClick();
     void ButtonOKClick();
+
+signals:
+    // Once for each change a screen reader hears of as the signal runs,
+    // whether or not one listens; not before the window is shown.
+    void readerNotice(const ReaderNotice &notice);
 
 private:
     void createSignalPanel();
