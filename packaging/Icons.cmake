@@ -11,8 +11,8 @@ set(RUKATTO_ICON_SVG ${PROJECT_SOURCE_DIR}/assets/icon.svg)
 set(RUKATTO_ICON_PNG_SIZES 16 32 48 64 128 256)
 set(RUKATTO_ICO_SIZES 16 24 32 48 64 256)
 
-# The tool, rukatto_render_icon, is defined in Pictures.cmake: the program's
-# own pictures are rendered by it too.
+# The tool, rukatto_render_icon, and rukatto_render() are defined in
+# Pictures.cmake: the program's own pictures are rendered by them too.
 
 if(CMAKE_CROSSCOMPILING)
     message(STATUS "Cross-compiling: the icon theme gets the SVG only, no rendered PNGs")
@@ -26,23 +26,11 @@ add_custom_target(rukatto_update_ico
     COMMENT "Rendering packaging/rukatto.ico from assets/icon.svg"
     VERBATIM)
 
-set(_rukatto_png_outputs)
-set(_rukatto_png_args)
+set(_rukatto_icon_folder ${CMAKE_BINARY_DIR}/icons/hicolor)
+rukatto_render(OUTPUTS _rukatto_png_outputs SVG ${RUKATTO_ICON_SVG} COMMENT "Rendering the application icon's PNGs"
+               FILES ${_rukatto_icon_folder}/<n>x<n>/apps/${RUKATTO_APP_ID}.png SIZES ${RUKATTO_ICON_PNG_SIZES})
 foreach(size IN LISTS RUKATTO_ICON_PNG_SIZES)
-    set(png ${CMAKE_BINARY_DIR}/icons/hicolor/${size}x${size}/apps/${RUKATTO_APP_ID}.png)
-    list(APPEND _rukatto_png_outputs ${png})
-    list(APPEND _rukatto_png_args ${size}=${png})
-    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+    install(FILES ${_rukatto_icon_folder}/${size}x${size}/apps/${RUKATTO_APP_ID}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
-
-foreach(size IN LISTS RUKATTO_ICON_PNG_SIZES)
-    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor/${size}x${size}/apps)
-endforeach()
-
-add_custom_command(
-    OUTPUT ${_rukatto_png_outputs}
-    COMMAND rukatto_render_icon ${RUKATTO_ICON_SVG} ${_rukatto_png_args}
-    DEPENDS rukatto_render_icon ${RUKATTO_ICON_SVG}
-    COMMENT "Rendering the application icon's PNGs"
-    VERBATIM)
 add_custom_target(rukatto_icons ALL DEPENDS ${_rukatto_png_outputs})

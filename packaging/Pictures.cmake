@@ -49,6 +49,34 @@ elseif(RUKATTO_PNG_PICTURES)
     set(_rukatto_render_depends ${RUKATTO_RENDER_TOOL})
 endif()
 
+# rukatto_render(OUTPUTS <var> SVG <file> COMMENT <text> FILES <pattern>
+#                SIZES <pixels>... | SCALES <percent>...)
+# A build step that renders <file> into one PNG per size (a square of that
+# many pixels) or scale (of the SVG's own size), named by <pattern> with <n>
+# replaced by the number. The PNGs' paths go into <var>.
+function(rukatto_render)
+    cmake_parse_arguments(PARSE_ARGV 0 arg "" "OUTPUTS;SVG;COMMENT;FILES" "SIZES;SCALES")
+    set(outputs)
+    set(specs)
+    foreach(n IN LISTS arg_SIZES arg_SCALES)
+        string(REPLACE "<n>" "${n}" file "${arg_FILES}")
+        get_filename_component(folder ${file} DIRECTORY)
+        file(MAKE_DIRECTORY ${folder})
+        list(APPEND outputs ${file})
+        if(n IN_LIST arg_SCALES)
+            list(APPEND specs ${n}%=${file})
+        else()
+            list(APPEND specs ${n}=${file})
+        endif()
+    endforeach()
+    add_custom_command(OUTPUT ${outputs}
+        COMMAND ${RUKATTO_RENDER_TOOL} ${arg_SVG} ${specs}
+        DEPENDS ${_rukatto_render_depends} ${arg_SVG}
+        COMMENT "${arg_COMMENT}"
+        VERBATIM)
+    set(${arg_OUTPUTS} ${outputs} PARENT_SCOPE)
+endfunction()
+
 # rukatto_add_pictures(<target>): compiles the pictures into <target> as the
 # resources :/crossing.svg and :/icon.svg, or, with RUKATTO_PNG_PICTURES,
 # :/crossing/<percent>.png and :/icon/<pixels>.png.
@@ -61,29 +89,10 @@ function(rukatto_add_pictures target)
     endif()
 
     set(out ${CMAKE_CURRENT_BINARY_DIR}/pictures)
-    file(MAKE_DIRECTORY ${out}/crossing ${out}/icon)
-    set(crossing_pngs)
-    set(crossing_args)
-    foreach(scale IN LISTS RUKATTO_PICTURE_SCALES)
-        list(APPEND crossing_pngs ${out}/crossing/${scale}.png)
-        list(APPEND crossing_args ${scale}%=${out}/crossing/${scale}.png)
-    endforeach()
-    set(icon_pngs)
-    set(icon_args)
-    foreach(size IN LISTS RUKATTO_ICON_PIXMAP_SIZES)
-        list(APPEND icon_pngs ${out}/icon/${size}.png)
-        list(APPEND icon_args ${size}=${out}/icon/${size}.png)
-    endforeach()
-    add_custom_command(OUTPUT ${crossing_pngs}
-        COMMAND ${RUKATTO_RENDER_TOOL} ${assets}/crossing.svg ${crossing_args}
-        DEPENDS ${_rukatto_render_depends} ${assets}/crossing.svg
-        COMMENT "Rendering the crossing picture's PNGs"
-        VERBATIM)
-    add_custom_command(OUTPUT ${icon_pngs}
-        COMMAND ${RUKATTO_RENDER_TOOL} ${assets}/icon.svg ${icon_args}
-        DEPENDS ${_rukatto_render_depends} ${assets}/icon.svg
-        COMMENT "Rendering the window icon's PNGs"
-        VERBATIM)
+    rukatto_render(OUTPUTS crossing_pngs SVG ${assets}/crossing.svg COMMENT "Rendering the crossing picture's PNGs"
+                   FILES ${out}/crossing/<n>.png SCALES ${RUKATTO_PICTURE_SCALES})
+    rukatto_render(OUTPUTS icon_pngs SVG ${assets}/icon.svg COMMENT "Rendering the window icon's PNGs"
+                   FILES ${out}/icon/<n>.png SIZES ${RUKATTO_ICON_PIXMAP_SIZES})
     qt_add_resources(${target} pictures PREFIX / BASE ${out} OPTIONS ${RUKATTO_RCC_OPTIONS}
                      FILES ${crossing_pngs} ${icon_pngs})
 endfunction()

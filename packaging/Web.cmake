@@ -60,17 +60,8 @@ qt_add_resources(rukatto_window webfont PREFIX /fonts BASE ${CMAKE_BINARY_DIR}/f
 # tab, the home screen and the installed app).
 configure_file(${web}/index.html.in ${site}/index.html @ONLY)
 configure_file(${web}/manifest.webmanifest.in ${site}/manifest.webmanifest @ONLY)
-set(_rukatto_web_icons)
-set(_rukatto_web_icon_args)
-foreach(size 16 32 180 192 512)
-    list(APPEND _rukatto_web_icons ${site}/icon-${size}.png)
-    list(APPEND _rukatto_web_icon_args ${size}=${site}/icon-${size}.png)
-endforeach()
-add_custom_command(OUTPUT ${_rukatto_web_icons}
-    COMMAND ${RUKATTO_RENDER_TOOL} ${PROJECT_SOURCE_DIR}/assets/icon.svg ${_rukatto_web_icon_args}
-    DEPENDS ${_rukatto_render_depends} ${PROJECT_SOURCE_DIR}/assets/icon.svg
-    COMMENT "Rendering the page's icons"
-    VERBATIM)
+rukatto_render(OUTPUTS _rukatto_web_icons SVG ${PROJECT_SOURCE_DIR}/assets/icon.svg COMMENT "Rendering the page's icons"
+               FILES ${site}/icon-<n>.png SIZES 16 32 180 192 512)
 
 # The program and Qt's loader beside the page, then the service worker,
 # which names every file and their hash.
