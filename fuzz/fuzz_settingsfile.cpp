@@ -1,20 +1,18 @@
-// Feeds arbitrary bytes to the settings file as its content: loads it, saves
-// the four settings into it, loads the result, saves again. Aborts when a
-// save loses or reorders a line that is not one of the four keys, when the
-// values read back differ from the ones saved, or when a second save changes
-// the file. The file's rules are read here apart from SettingsFile.cpp, from
-// what the file format promises (UTF-8, Shift-JIS lines where a line is not
-// valid UTF-8, UTF-16 after its byte order mark), so a slip in the program's
-// own reading shows up as a difference.
+// Feeds arbitrary bytes to the settings file's content rules as a file's
+// content: reads the settings out of it, writes the four settings into it,
+// reads the result, writes again. No file is involved: reading and writing
+// the file's bytes is SettingsFile's, the same whatever the bytes are.
+// Aborts when a save loses or reorders a line that is not one of the four
+// keys, when the values read back differ from the ones saved, or when a
+// second save changes the content. The file's rules are read here apart from
+// SettingsText, from what the file format promises (UTF-8, Shift-JIS lines
+// where a line is not valid UTF-8, UTF-16 after its byte order mark), so a
+// slip in the program's own reading shows up as a difference.
 
-#include "Error.h"
-#include "SettingsFile.h"
+#include "SettingsText.h"
 
 #include <QByteArray>
-#include <QFile>
-#include <QFileInfo>
 #include <QList>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <array>
@@ -25,9 +23,6 @@
 
 namespace {
 
-QTemporaryDir *tempDir = nullptr;
-QString settingsPath;
-
 const QByteArray Bom = QByteArrayLiteral("\xEF\xBB\xBF");
 const std::array<QByteArray, 4> KeyNames = {
     QByteArrayLiteral("SequenceN"),
@@ -35,8 +30,8 @@ const std::array<QByteArray, 4> KeyNames = {
     QByteArrayLiteral("Tenmetsu"),
     QByteArrayLiteral("HideMC"),
 };
-const std::array<int, 4> DefaultValues = {Defaults::SequenceN, Defaults::SequenceS, Defaults::Tenmetsu,
-                                          Defaults::HideMC};
+// What a missing key gives, as the file format promises.
+const std::array<int, 4> DefaultValues = {10000, 3000, 500, 0};
 
 QByteArray printable(const QByteArray &bytes)
 {
@@ -50,21 +45,6 @@ QByteArray printable(const QByteArray &bytes)
         std::fprintf(stderr, "    %s\n", detail.constData());
     std::fflush(stderr);
     std::abort();
-}
-
-void writeFile(const QByteArray &bytes)
-{
-    QFile file(settingsPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        fail("cannot write the input file");
-}
-
-QByteArray readFile()
-{
-    QFile file(settingsPath);
-    if (!file.open(QIODevice::ReadOnly))
-        fail("cannot read the saved file");
-    return file.readAll();
 }
 
 // How the file stores its text, told by its first bytes: UTF-16 after its
@@ -423,33 +403,16 @@ void checkLoaded(const SignalState &state, const std::array<int, 4> &expected, c
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    // The save syncs the file to disk; on a RAM file system that costs
-    // nothing, and the fuzzer runs many times faster.
-    const QString shm = QStringLiteral("/dev/shm");
-    tempDir = QFileInfo(shm).isDir() && QFileInfo(shm).isWritable()
-                  ? new QTemporaryDir(shm + QStringLiteral("/rukatto-fuzz-XXXXXX"))
-                  : new QTemporaryDir;
-    if (!tempDir->isValid())
-        fail("no temporary folder");
-    settingsPath = tempDir->filePath(QStringLiteral("settings.ini"));
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
-    writeFile(input);
 
-    // The load must take whatever is there; keys that are absent give the
+    // The read must take whatever is there; keys that are absent give the
     // defaults.
     SignalState loaded;
     loaded.SequenceN = loaded.SequenceS = loaded.Tenmetsu = 1;
     loaded.HideMC = 1;
-    SettingsFile::load(loaded, settingsPath);
-    if (readFile() != input)
-        fail("the load changed the file");
+    SettingsText::read(loaded, input);
     const Reading before = read(input);
     const std::array<int, 4> seen = {loaded.SequenceN, loaded.SequenceS, loaded.Tenmetsu, loaded.HideMC};
     for (int k = 0; k < 4; ++k) {
@@ -473,24 +436,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QByteArray::number(saved[2]), QByteArray::number(saved[3]),
     };
 
-    try {
-        SettingsFile::save(state, settingsPath);
-    } catch (const Error &error) {
-        fail("the save was refused", error.text().toUtf8());
-    }
-    const QByteArray once = readFile();
+    const QByteArray once = SettingsText::updatedContent(input, state);
     checkSaved(input, once, texts);
 
     SignalState reloaded;
-    SettingsFile::load(reloaded, settingsPath);
-    checkLoaded(reloaded, saved, "the values loaded after the save differ from the ones saved");
+    SettingsText::read(reloaded, once);
+    checkLoaded(reloaded, saved, "the values read after the save differ from the ones saved");
 
-    try {
-        SettingsFile::save(state, settingsPath);
-    } catch (const Error &error) {
-        fail("the second save was refused", error.text().toUtf8());
-    }
-    const QByteArray twice = readFile();
+    const QByteArray twice = SettingsText::updatedContent(once, state);
     if (twice != once)
         fail("saving twice differs from saving once", printable(once) + "\n    " + printable(twice));
     return 0;

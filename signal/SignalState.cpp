@@ -1,4 +1,5 @@
 #include "SignalState.h"
 
-// The program's one signal state.
-SignalState Signal;
+// The program's one signal state: its defaults are constants, so nothing
+// runs at start-up to set them.
+constinit SignalState Signal;

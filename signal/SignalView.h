@@ -24,8 +24,8 @@ struct SignalView
     Label *LabelMan = nullptr;
     Label *LabelCar = nullptr;
     // The automatic timer, which steps the phases, and the blink timer.
-    Timer Timer1{Defaults::SequenceN};
-    Timer Timer2{Defaults::Tenmetsu};
+    Timer Timer1{Settings::SequenceN.defaultValue};
+    Timer Timer2{Settings::Tenmetsu.defaultValue};
     // The blink toggle: 1 while the walk lamp was last shown lit. Never reset.
     int Tag = 0;
 };

@@ -183,21 +183,21 @@ void TForm1::createSettingsPanel()
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(208, 48, 281, 201);
 
-    auto slider = [this](const char *name, int minimum, int maximum, int y) {
-        auto *s = new TrackBar(QString::fromLatin1(name), minimum, maximum, GroupBox1);
+    auto slider = [this](const char *name, const Setting &setting, int y) {
+        auto *s = new TrackBar(QString::fromLatin1(name), setting.minimum, setting.maximum, GroupBox1);
         s->setGeometry(8, y, 217, 33);
         return s;
     };
     Label1 = label("Label1", QStringLiteral("つぎのどうさまで"), GroupBox1, 16, 24);
-    TrackBarN = slider("TrackBarN", 3000, 60000, 40);
+    TrackBarN = slider("TrackBarN", Settings::SequenceN, 40);
     LabelN = label("LabelN", QStringLiteral("10"), GroupBox1, 238, 48);
     Label4 = label("Label4", QStringLiteral("秒"), GroupBox1, 256, 48);
     Label2 = label("Label2", QStringLiteral("「あか」が　かさなる　じかん"), GroupBox1, 16, 80);
-    TrackBarS = slider("TrackBarS", 1000, 10000, 96);
+    TrackBarS = slider("TrackBarS", Settings::SequenceS, 96);
     LabelS = label("LabelS", QStringLiteral("0.1"), GroupBox1, 237, 104);
     Label5 = label("Label5", QStringLiteral("秒"), GroupBox1, 256, 104);
     Label3 = label("Label3", QStringLiteral("ほこうしゃ　てんめつ　の　はやさ"), GroupBox1, 16, 136);
-    TrackBarT = slider("TrackBarT", 100, 1000, 152);
+    TrackBarT = slider("TrackBarT", Settings::Tenmetsu, 152);
     LabelT = label("LabelT", QStringLiteral("0.1"), GroupBox1, 237, 160);
     Label6 = label("Label6", QStringLiteral("秒"), GroupBox1, 256, 160);
     // Named by their own captions, not by the group box's title.
@@ -272,7 +272,7 @@ void TForm1::coverMarks(bool covered)
     emit readerNotice(notice);
 }
 
-void TForm1::showSeconds(TrackBar *slider, Label *value, quint16 ms, int decimals)
+void TForm1::showSeconds(TrackBar *slider, Label *value, int ms, int decimals)
 {
     value->setCaption(secondsText(ms, decimals));
     // As the value and "秒" stand beside each other: whole seconds a little
@@ -333,31 +333,40 @@ void TForm1::ButtonSetClick()
 
 void TForm1::showSettingsInPanel()
 {
-    TrackBarN->setPosition(Signal.SequenceN);
-    showSeconds(TrackBarN, LabelN, Signal.SequenceN, 0);
-    TrackBarS->setPosition(Signal.SequenceS);
-    showSeconds(TrackBarS, LabelS, Signal.SequenceS, 1);
-    TrackBarT->setPosition(Signal.Tenmetsu);
-    showSeconds(TrackBarT, LabelT, Signal.Tenmetsu, 1);
+    showSettingOnSlider(TrackBarN, LabelN, Settings::SequenceN, 0);
+    showSettingOnSlider(TrackBarS, LabelS, Settings::SequenceS, 1);
+    showSettingOnSlider(TrackBarT, LabelT, Settings::Tenmetsu, 1);
     CheckBox1->setChecked(Signal.HideMC == 1);
+}
+
+void TForm1::showSettingOnSlider(TrackBar *slider, Label *value, const Setting &setting, int decimals)
+{
+    slider->setPosition(setting.field.valueIn(Signal));
+    // Read again: a slider that moved has stored its position (lowering a
+    // value above its maximum); one at or below the minimum moved nothing,
+    // and the label shows the value kept.
+    showSeconds(slider, value, setting.field.valueIn(Signal), decimals);
+}
+
+void TForm1::storeSliderPosition(TrackBar *slider, Label *value, const Setting &setting, int decimals)
+{
+    setting.field.store(Signal, slider->position());
+    showSeconds(slider, value, setting.field.valueIn(Signal), decimals);
 }
 
 void TForm1::TrackBarNChange()
 {
-    Signal.SequenceN = quint16(TrackBarN->position());
-    showSeconds(TrackBarN, LabelN, Signal.SequenceN, 0);
+    storeSliderPosition(TrackBarN, LabelN, Settings::SequenceN, 0);
 }
 
 void TForm1::TrackBarSChange()
 {
-    Signal.SequenceS = quint16(TrackBarS->position());
-    showSeconds(TrackBarS, LabelS, Signal.SequenceS, 1);
+    storeSliderPosition(TrackBarS, LabelS, Settings::SequenceS, 1);
 }
 
 void TForm1::TrackBarTChange()
 {
-    Signal.Tenmetsu = quint16(TrackBarT->position());
-    showSeconds(TrackBarT, LabelT, Signal.Tenmetsu, 1);
+    storeSliderPosition(TrackBarT, LabelT, Settings::Tenmetsu, 1);
 }
 
 void TForm1::CheckBox1Click()
@@ -373,11 +382,11 @@ void TForm1::CheckBox1Click()
 
 void TForm1::ButtonDefClick()
 {
-    TrackBarN->setPosition(Defaults::SequenceN);
-    TrackBarS->setPosition(Defaults::SequenceS);
-    TrackBarT->setPosition(Defaults::Tenmetsu);
+    TrackBarN->setPosition(Settings::SequenceN.defaultValue);
+    TrackBarS->setPosition(Settings::SequenceS.defaultValue);
+    TrackBarT->setPosition(Settings::Tenmetsu.defaultValue);
     CheckBox1->setChecked(false);
-    Signal.HideMC = Defaults::HideMC;
+    Settings::HideMC.field.store(Signal, Settings::HideMC.defaultValue);
     coverMarks(false);
 }
 

@@ -103,9 +103,15 @@ private:
     // Brings the sliders, their value labels and the hide box to the settings
     // in force (the second step of start-up).
     void showSettingsInPanel();
+    // One slider of that step: its position set to its setting, then the
+    // setting shown on its value label.
+    void showSettingOnSlider(TrackBar *slider, Label *value, const Setting &setting, int decimals);
+    // A slider's change: its position (the low 16 bits) into its setting,
+    // and that on its value label.
+    void storeSliderPosition(TrackBar *slider, Label *value, const Setting &setting, int decimals);
     // A duration on a slider's value label, in seconds with the given
     // decimals, and the same to a screen reader as the slider's description.
-    void showSeconds(TrackBar *slider, Label *value, quint16 ms, int decimals);
+    void showSeconds(TrackBar *slider, Label *value, int ms, int decimals);
     // Shows or hides ShapeHide, which covers the boy, the car and both marks.
     void coverMarks(bool covered);
     // One phase step (AdvancePhase), and what it changed told to a reader.
