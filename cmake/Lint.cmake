@@ -44,7 +44,8 @@ function(rukatto_lint_relax)
 endfunction()
 
 _rukatto_lint_use_checks()
-set(CMAKE_CXX_CLANG_TIDY ${RUKATTO_CLANG_TIDY} --quiet
+# Through cmake/lint-tidy, which leaves out what moc and rcc generate.
+set(CMAKE_CXX_CLANG_TIDY ${PROJECT_SOURCE_DIR}/cmake/lint-tidy ${PROJECT_BINARY_DIR} ${RUKATTO_CLANG_TIDY} --quiet
     # Compiler warnings are the compile's to report: made errors here, they
     # would pass clang-tidy's header filter.
     --extra-arg=-Wno-error)

@@ -1,27 +1,41 @@
 #include "SettingsFile.h"
+#include "SettingsText.h"
 #include "SignalState.h"
-
-#include <QFile>
 
 #include <optional>
 
 #include <emscripten.h>
 
-// In the browser the settings file lives in the page's local storage, under
-// the file's name, as the base64 of its bytes: the same bytes and the same
-// rules as beside a desktop program. The storage answers at once, so a
-// refusal (private mode, a full quota, storage blocked for the site) is
-// known before "ほぞん" closes the panel. In between, the file is an ordinary
-// one in Emscripten's memory file system, where the settings file's own
-// code reads and writes it.
+// In the browser the settings file lives in the page's local storage, as the
+// base64 of its bytes: the same bytes and the same rules as beside a desktop
+// program. As each copy of the desktop program has the file beside it, each
+// copy of the page has its own, named after the page's folder: the browser
+// keeps one storage for a whole site, and a school's server may hold a copy
+// for each class. The site's top folder keeps the key "rukatto.ini"; a copy
+// at /class1/ has "class1/rukatto.ini". The storage answers at once, so a
+// refusal (a full quota, storage blocked for the site) is known before
+// "ほぞん" closes the panel.
 
 // clang-format off
+EM_JS(int, rukatto_page_folder, (char *buffer, int size), {
+    let folder = location.pathname.replace(/[^/]*$/, "");
+    try {
+        folder = decodeURIComponent(folder);
+    } catch (e) {
+        // Not valid percent-encoding: the folder as the address has it.
+    }
+    if (buffer)
+        stringToUTF8(folder, buffer, size);
+    return lengthBytesUTF8(folder);
+});
+
+// -1: nothing stored; -2: the storage refused to answer.
 EM_JS(int, rukatto_stored_length, (const char *key), {
     try {
         const value = window.localStorage.getItem(UTF8ToString(key));
         return value === null ? -1 : lengthBytesUTF8(value);
     } catch (e) {
-        return -1;
+        return -2;
     }
 });
 
@@ -45,62 +59,57 @@ EM_JS(int, rukatto_store, (const char *key, const char *value), {
 
 namespace {
 
-// The browser runs no executable file, so the program's name stands for it.
+// The file's path as the error message names it: the page's folder and the
+// program's name, since the browser runs no executable file.
 const QString &filePath()
 {
-    static const QString path = QStringLiteral("/rukatto.ini");
+    static const QString path = [] {
+        QByteArray folder(rukatto_page_folder(nullptr, 0) + 1, '\0');
+        rukatto_page_folder(folder.data(), int(folder.size()));
+        folder.chop(1);
+        return QString::fromUtf8(folder) + QStringLiteral("rukatto.ini");
+    }();
     return path;
 }
 
-constexpr char StorageKey[] = "rukatto.ini";
+// The storage key: the path without its leading "/".
+const QByteArray &storageKey()
+{
+    static const QByteArray key = filePath().mid(1).toUtf8();
+    return key;
+}
 
-// The stored bytes; nothing when there are none or the storage is blocked.
+// The stored bytes: empty when nothing is stored, nothing at all when the
+// storage refused to answer.
 std::optional<QByteArray> storedBytes()
 {
-    const int length = rukatto_stored_length(StorageKey);
-    if (length < 0)
+    const int length = rukatto_stored_length(storageKey().constData());
+    if (length == -2)
         return std::nullopt;
+    if (length < 0)
+        return QByteArray();
     QByteArray base64(length + 1, '\0');
-    rukatto_stored_copy(StorageKey, base64.data(), int(base64.size()));
+    rukatto_stored_copy(storageKey().constData(), base64.data(), int(base64.size()));
     base64.chop(1);
     return QByteArray::fromBase64(base64);
-}
-
-std::optional<QByteArray> fileBytes()
-{
-    QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
-
-void setFileBytes(const std::optional<QByteArray> &bytes)
-{
-    if (!bytes) {
-        QFile::remove(filePath());
-        return;
-    }
-    QFile file(filePath());
-    if (file.open(QIODevice::WriteOnly))
-        file.write(*bytes);
 }
 
 } // namespace
 
 void LoadSettings()
 {
-    setFileBytes(storedBytes());
-    SettingsFile::load(Signal, filePath());
+    SettingsText::read(Signal, storedBytes().value_or(QByteArray()));
 }
 
 void SaveSettings()
 {
-    const std::optional<QByteArray> before = fileBytes();
-    SettingsFile::save(Signal, filePath());
-    const std::optional<QByteArray> after = fileBytes();
-    if (after && rukatto_store(StorageKey, after->toBase64().constData()))
-        return;
-    // Refused: the file stays as the storage has it.
-    setFileBytes(before);
-    SettingsFile::refuseWrite(filePath());
+    // Merged into the file as it is now, as a desktop save reads the file
+    // again: another tab of this page may have saved since this one started.
+    // A file that cannot be read is not replaced by one that lacks it.
+    const std::optional<QByteArray> stored = storedBytes();
+    if (!stored)
+        SettingsFile::refuseWrite(filePath());
+    const QByteArray content = SettingsText::updatedContent(*stored, Signal);
+    if (!rukatto_store(storageKey().constData(), content.toBase64().constData()))
+        SettingsFile::refuseWrite(filePath());
 }
