@@ -367,14 +367,19 @@ function frameGaps(frames) {
   return { median, max, text: `${frames.length} frames, gaps median ${median.toFixed(1)} ms, max ${max.toFixed(1)} ms` };
 }
 
-// Each blink step: when it began, how long it showed, and the gap between the
-// frames it began on. A long step after a short gap is a late tick (the
-// program); one after a long gap, dropped frames (the browser).
+// Each blink step: when it began, how long it showed, and the gaps between
+// the frames at its start and its end. A step off its 100 ms next to a long
+// gap is dropped frames (the browser); else a late tick (the program).
 function blinkTimeline(seen, frames) {
   const blink = seen.filter(([s], i) => (s === "R/-" || s === "R/B") && seen[i - 1]?.[0] !== "R/R");
+  const usual = frameGaps(frames).median;
+  const gapAt = (time) => {
+    const k = frames.findIndex((t) => Math.round(t) >= time);
+    return k > 0 ? frames[k] - frames[k - 1] : 0;
+  };
   return blink.map(([s, ms, at]) => {
-    const k = frames.findIndex((t) => Math.round(t) >= at);
-    const gap = k > 0 ? Math.round(frames[k] - frames[k - 1]) : NaN;
-    return `${s} at ${at} for ${ms} (frame gap ${gap})`;
+    const gaps = [gapAt(at), gapAt(at + ms)];
+    const verdict = Math.abs(ms - 100) <= 30 ? "" : Math.max(...gaps) > 1.5 * usual ? ", dropped frames" : ", late tick";
+    return `${s} at ${at} for ${ms} (frame gaps ${gaps.map(Math.round).join("/")}${verdict})`;
   }).join("; ");
 }
