@@ -123,22 +123,22 @@ export const checks = [
     await tab(1);
     await switchMode(page, () => page.press("Space"));        // BitBtn2: manual
     await noStepFor(page, 2500, "after Tab and Space on 「－」");
-    await tab(2);
+    await tab(6);
+    await page.press("Space");                                  // CheckBox1, unseen
+    await page.waitForWindow((w) => w.covered && !w.expanded, "narrowed, with the boy and the car covered by Space on the hidden box");
+    await tab(4);
+    await page.clearSamples();
+    await page.press("Space");                                  // BitBtn1 again: a step
+    await page.stepped("a step by Space on 「★」");
+    await tab(3);
     await page.press("Space");                                  // ButtonSet
     await page.waitForWindow((w) => w.expanded, "widened by Space on 「せってい」");
     await tab(4);
     await page.press("Space");                                  // CheckBox1
-    await page.waitForWindow((w) => w.covered, "with the boy and the car covered by Space on the hide box");
+    await page.waitForWindow((w) => !w.covered, "with the boy and the car shown again by Space on the hide box");
     await tab(2);
     await page.press("Space");                                  // ButtonCancel
     await page.waitForWindow((w) => !w.expanded, "narrowed by Space on 「ほぞんしない」");
-    await tab(9);
-    await page.press("Space");                                  // CheckBox1, unseen
-    await page.waitForWindow((w) => !w.covered && !w.expanded, "narrowed, the boy and the car shown again by Space on the hidden box");
-    await tab(4);
-    await page.clearSamples();
-    await page.press("Space");                                  // BitBtn1: a step
-    await page.stepped("a step by Space on 「★」");
   } },
 
   { name: "touch: a tap on 「★」 steps", needs: ["touch"], run: async ({ open }) => {
