@@ -103,7 +103,7 @@ for (const engine of engines) {
           failure.message += "\n   page errors: " + errors.join("\n      ");
         if (failure)
           throw failure;
-        assert.deepEqual(errors, [], "the page's errors (the check's own steps passed)");
+        assert.ok(!errors.length, "the page's errors (the check's own steps passed):\n      " + errors.join("\n      "));
       });
     }
   });

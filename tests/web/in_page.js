@@ -82,7 +82,7 @@
   // its colour, whose centre is the cover's centre; the corner is where the
   // most of them fit the layout. Null while no window is drawn.
   t.locate = function locate() {
-    if (!t.gl || !t.gl.canvas.clientWidth)
+    if (!t.gl || !t.gl.canvas.clientWidth || !t.gl.canvas.width)
       return null;
     const { ratio, w, h, data } = pixels();
     // Top row first, as the blobs are counted below.
@@ -200,6 +200,9 @@
     if (!t.gl)
       return;
     t.frames.push(now);
+    // Nothing to read while the canvas is not laid out.
+    if (!t.gl.canvas.clientWidth || !t.gl.canvas.width)
+      return;
     if (!t.origin)
       t.origin = centredGuess();
     if (!t.origin && now - lastLocated > 250) {
