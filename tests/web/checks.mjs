@@ -50,34 +50,48 @@ export const checks = [
       figures.frameGapsMs = gaps.text;
       note("animation frames: " + gaps.text);
       const seen = phases(samples);
-      const report = () => `\n   seen: ${seen.map(([s, ms]) => `${s} ${ms}`).join(", ")}` +
-                           `\n   blink: ${blinkTimeline(seen, frames)}\n   animation frames: ${gaps.text}`;
+      const problems = [];
       // Every frame a child could see: one car lamp, at most one walk lamp.
-      for (const [state, ms, at] of seen) {
-        const [car, walker] = state.split("/");
-        assert.ok(car.length === 1 && car !== "-" && walker.length === 1,
-                  `a frame with ${state} lit at ${at} ms, for ${ms} ms${report()}`);
+      // A frame with more fails whatever its length; the times below are
+      // read with it counted to the state before.
+      const whole = ([state]) => /^[BYR]\/[RB-]$/.test(state);
+      for (const [state, ms, at] of seen.filter((p) => !whole(p)))
+        problems.push(`${state} lit at ${at} ms for ${ms} ms`);
+      const timed = [];
+      for (const p of seen) {
+        if (whole(p) && timed[timed.length - 1]?.[0] !== p[0])
+          timed.push([...p]);
+        else if (timed.length)
+          timed[timed.length - 1][1] += p[1];
       }
-      const cycle = seen.slice(seen.findIndex(([s]) => s === "Y/R"));
+      const cycle = timed.slice(timed.findIndex(([s]) => s === "Y/R"));
+      const expect = (i, state, ms, what) => {
+        if (cycle[i]?.[0] !== state || Math.abs(cycle[i][1] - ms) > PhaseSlack)
+          problems.push(`${what}: expected ${state} for ${ms} ms, saw ${cycle[i]?.[0]} for ${cycle[i]?.[1]} ms`);
+      };
       // The walk lamp stays lit into the blinking phase for two blink
       // intervals before it first goes dark, so walking shows 1000 + 200 ms.
-      [["Y/R", 1000], ["R/R", 400], ["R/B", 1200]].forEach(([state, ms], i) => {
-        assert.ok(cycle[i][0] === state && Math.abs(cycle[i][1] - ms) <= PhaseSlack,
-                  `phase ${i + 1}: expected ${state} for ${ms} ms, saw ${cycle[i][0]} for ${cycle[i][1]} ms${report()}`);
-      });
+      expect(0, "Y/R", 1000, "car yellow");
+      expect(1, "R/R", 400, "all red");
+      expect(2, "R/B", 1200, "walking");
       // Then dark and lit by turns, 100 ms each (a late tick may stretch
       // one), to the end of its 1000 ms.
       let i = 3;
-      while (cycle[i][0] === "R/B" || cycle[i][0] === "R/-")
+      while (cycle[i] && (cycle[i][0] === "R/B" || cycle[i][0] === "R/-"))
         ++i;
       const blink = cycle.slice(3, i);
       const blinking = 200 + blink.reduce((sum, [, ms]) => sum + ms, 0);
-      assert.ok(blink.length >= 7 && blink[0][0] === "R/-", `the walk lamp did not blink${report()}`);
-      assert.ok(blink.every(([, ms]) => ms >= 20 && ms <= 250), `a blink step out of 20..250 ms${report()}`);
-      assert.ok(Math.abs(blinking - 1000) <= PhaseSlack, `the blinking phase lasted ${blinking} ms${report()}`);
-      assert.ok(cycle[i][0] === "R/R" && Math.abs(cycle[i][1] - 400) <= PhaseSlack,
-                `all red after blinking: saw ${cycle[i][0]} for ${cycle[i][1]} ms${report()}`);
-      assert.equal(cycle[i + 1][0], "B/R", `car blue after all red${report()}`);
+      if (blink.length < 7 || blink[0][0] !== "R/-")
+        problems.push("the walk lamp did not blink");
+      if (!blink.every(([, ms]) => ms >= 20 && ms <= 250))
+        problems.push("a blink step out of 20..250 ms");
+      if (Math.abs(blinking - 1000) > PhaseSlack)
+        problems.push(`the blinking phase lasted ${blinking} ms`);
+      expect(i, "R/R", 400, "all red after blinking");
+      expect(i + 1, "B/R", 1000, "car blue");
+      assert.deepEqual(problems, [], problems.join("; ") +
+        `\n   seen: ${seen.map(([state, ms]) => `${state} ${ms}`).join(", ")}` +
+        `\n   blink: ${blinkTimeline(blink, frames)}\n   animation frames: ${gaps.text}`);
     } },
 
   { name: "the live region says each phase", run: async ({ open }) => {
@@ -370,8 +384,7 @@ function frameGaps(frames) {
 // Each blink step: when it began, how long it showed, and the gaps between
 // the frames at its start and its end. A step off its 100 ms next to a long
 // gap is dropped frames (the browser); else a late tick (the program).
-function blinkTimeline(seen, frames) {
-  const blink = seen.filter(([s], i) => (s === "R/-" || s === "R/B") && seen[i - 1]?.[0] !== "R/R");
+function blinkTimeline(blink, frames) {
   const usual = frameGaps(frames).median;
   const gapAt = (time) => {
     const k = frames.findIndex((t) => Math.round(t) >= time);
