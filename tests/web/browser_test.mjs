@@ -54,11 +54,11 @@ let display = null;
 
 for (const engine of engines) {
   describe(engine.name, { concurrency: false }, () => {
-    let browser;
-    const started = Date.now();
+    let browser, started;
     const seen = { firstWindowsMs: [], memory: null };
     figures.set(engine.name, seen);
     before(async () => {
+      started = Date.now();
       if (engine.needsDisplay && !display)
         display = await startXvfb();
       browser = await engine.start({ display: display?.display });
