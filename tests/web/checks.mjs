@@ -354,12 +354,15 @@ async function switchMode(page, act) {
   await page.clearSamples();
 }
 
-// Nothing steps for a while: a span with nothing to wait for but time.
+// Nothing steps for a while: a span with nothing to wait for but time. The
+// walk lamp's blinking goes on by itself and is no step.
 async function noStepFor(page, ms, when) {
+  const phase = (state) => state.replace("/-", "/B");
+  const before = await page.evaluate(() => window.__rukattoTest.state);
   await page.clearSamples();
   await sleep(ms);
-  const samples = await page.samples();
-  assert.equal(samples.length, 0, `stepped ${when}: ${JSON.stringify(samples)}`);
+  const steps = (await page.samples()).filter(([, state]) => phase(state) !== phase(before));
+  assert.deepEqual(steps, [], `stepped ${when}`);
 }
 
 // A message box over the window: a large change since the pixels were kept.

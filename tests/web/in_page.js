@@ -5,6 +5,7 @@
 //   errors   the page's uncaught errors and unhandled rejections
 //   samples  [time, "car/walker"] at every frame whose lamps differ from the
 //            last ("B/R": car blue, walker red; "R/-": car red, walk lamp dark)
+//   state    the lamps at the last frame
 //   frames   the time of every animation frame since the samples were cleared
 //   said     what the live region said, in order
 //   memory   the program's WebAssembly memory, and the largest size seen
@@ -16,7 +17,7 @@
   "use strict";
   const t = window.__rukattoTest = {
     errors: [], samples: [], frames: [], said: [], pointers: [], memory: null, largestMemory: 0,
-    gl: null, origin: null,
+    gl: null, origin: null, state: "",
   };
 
   addEventListener("error", (e) => t.errors.push(String(e.error?.stack || e.message)));
@@ -214,7 +215,7 @@
     const state = lampState(t.origin);
     if (state !== lastState) {
       t.samples.push([now, state]);
-      lastState = state;
+      lastState = t.state = state;
     }
   }
   requestAnimationFrame(frame);
