@@ -1,0 +1,401 @@
+// The browser build's checks, one table, run in every engine
+// (browser_test.mjs). Each looks at the canvas's pixels and the page as a
+// person would; the program has no hooks for it. Widgets are found by name
+// in the window's own layout (rukatto_layout_dump), wherever the window is
+// on the page. A check that needs what an engine cannot do (`needs`) is
+// reported as skipped there, with the reason. Any page error fails the check
+// in which it happened (browser_test.mjs).
+import assert from "node:assert/strict";
+import { setTimeout as sleep } from "node:timers/promises";
+import { settingsKey } from "./page.mjs";
+
+// Short times, so that a whole cycle shows in a few seconds.
+const ShortTimes = "[Form]\r\nSequenceN=1000\r\nSequenceS=400\r\nTenmetsu=100\r\nHideMC=0\r\n";
+// How far a phase or the blinking phase may be off: what a busy two-core
+// machine meets.
+const PhaseSlack = 150;
+
+export const checks = [
+  { name: "the window appears, car blue and walker red", run: async ({ open, shot, figures, note }) => {
+    const page = await open();
+    const ms = await page.load();
+    figures.firstWindowMs = ms;
+    // Where the time goes: the page, the program's files, then the start.
+    const parts = await page.evaluate(() => {
+      const at = (name) => Math.round(performance.getEntriesByType("resource")
+        .find((e) => e.name.endsWith(name))?.responseEnd ?? -1);
+      return { pageLoadedMs: Math.round(performance.getEntriesByType("navigation")[0].domContentLoadedEventEnd),
+               jsFetchedMs: at("/rukatto.js"), wasmFetchedMs: at("/rukatto.wasm") };
+    });
+    note(`first window ${ms} ms (page loaded ${parts.pageLoadedMs} ms, rukatto.js ${parts.jsFetchedMs} ms, ` +
+         `rukatto.wasm ${parts.wasmFetchedMs} ms)`);
+    assert.equal(await page.evaluate(() => document.title), "Rukatto （るかっと）");
+    await shot(page, "collapsed-1x");
+  } },
+
+  { name: "the six phases follow at their times and the walk lamp blinks (1000/400/100 ms)",
+    run: async ({ open, figures, note }) => {
+      const page = await open();
+      await page.load("/", { settings: ShortTimes });
+      await page.clearSamples();
+      // One whole cycle from the first yellow: yellow again after car blue.
+      await page.waitFor(() => {
+        const states = window.__rukattoTest.samples.map(([, s]) => s);
+        const yellow = states.indexOf("Y/R");
+        return yellow >= 0 && states.indexOf("B/R", yellow) > 0 && states.indexOf("Y/R", states.indexOf("B/R", yellow)) > 0;
+      }, null, { timeout: 20000, what: "a whole cycle of the lamps" });
+      const { samples, frames } = await page.evaluate(() => ({ samples: window.__rukattoTest.samples,
+                                                               frames: window.__rukattoTest.frames }));
+      const gaps = frameGaps(frames);
+      figures.frameGapsMs = gaps.text;
+      note("animation frames: " + gaps.text);
+      const seen = phases(samples);
+      const problems = [];
+      // Every frame a child could see: one car lamp, at most one walk lamp.
+      // A frame with more fails whatever its length; the times below are
+      // read with it counted to the state before.
+      const whole = ([state]) => /^[BYR]\/[RB-]$/.test(state);
+      for (const [state, ms, at] of seen.filter((p) => !whole(p)))
+        problems.push(`${state} lit at ${at} ms for ${ms} ms`);
+      const timed = [];
+      for (const p of seen) {
+        if (whole(p) && timed[timed.length - 1]?.[0] !== p[0])
+          timed.push([...p]);
+        else if (timed.length)
+          timed[timed.length - 1][1] += p[1];
+      }
+      const cycle = timed.slice(timed.findIndex(([s]) => s === "Y/R"));
+      const expect = (i, state, ms, what) => {
+        if (cycle[i]?.[0] !== state || Math.abs(cycle[i][1] - ms) > PhaseSlack)
+          problems.push(`${what}: expected ${state} for ${ms} ms, saw ${cycle[i]?.[0]} for ${cycle[i]?.[1]} ms`);
+      };
+      // The walk lamp stays lit into the blinking phase for two blink
+      // intervals before it first goes dark, so walking shows 1000 + 200 ms.
+      expect(0, "Y/R", 1000, "car yellow");
+      expect(1, "R/R", 400, "all red");
+      expect(2, "R/B", 1200, "walking");
+      // Then dark and lit by turns, 100 ms each (a late tick may stretch
+      // one), to the end of its 1000 ms.
+      let i = 3;
+      while (cycle[i] && (cycle[i][0] === "R/B" || cycle[i][0] === "R/-"))
+        ++i;
+      const blink = cycle.slice(3, i);
+      const blinking = 200 + blink.reduce((sum, [, ms]) => sum + ms, 0);
+      if (blink.length < 7 || blink[0][0] !== "R/-")
+        problems.push("the walk lamp did not blink");
+      if (!blink.every(([, ms]) => ms >= 20 && ms <= 250))
+        problems.push("a blink step out of 20..250 ms");
+      if (Math.abs(blinking - 1000) > PhaseSlack)
+        problems.push(`the blinking phase lasted ${blinking} ms`);
+      expect(i, "R/R", 400, "all red after blinking");
+      expect(i + 1, "B/R", 1000, "car blue");
+      assert.deepEqual(problems, [], problems.join("; ") +
+        `\n   seen: ${seen.map(([state, ms]) => `${state} ${ms}`).join(", ")}` +
+        `\n   blink: ${blinkTimeline(blink, frames)}\n   animation frames: ${gaps.text}`);
+    } },
+
+  { name: "the live region says each phase", run: async ({ open }) => {
+    const page = await open();
+    await page.load("/", { settings: ShortTimes });
+    for (const words of ["くるま の しんごう きいろ", "くるま の しんごう あか", "ひと の しんごう あお", "ひと ○"])
+      await page.waitFor((w) => window.__rukattoTest.said.some((t) => t.includes(w)), words,
+                         { timeout: 8000, what: `the live region to say "${words}"` });
+  } },
+
+  { name: "「－」 stops and restarts the automatic steps, 「★」 steps by hand", run: async ({ open }) => {
+    const page = await open();
+    await page.load("/", { settings: ShortTimes });
+    await switchMode(page, () => page.click("BitBtn2"));
+    await noStepFor(page, 2500, "in manual mode");
+    await page.click("BitBtn1");
+    await page.stepped("a step by 「★」");
+    await switchMode(page, () => page.click("BitBtn2"));
+    await page.stepped("an automatic step after switching back", 2500);
+  } },
+
+  { name: "the keyboard: focus on 「★」 at start, Space steps", run: async ({ open }) => {
+    const page = await open();
+    await page.load();
+    assert.ok((await page.focusInProgram()).ours, "the focus is not the program's at start");
+    await page.clearSamples();
+    await page.press("Space");
+    await page.seen("Y/R");
+  } },
+
+  { name: "Tab walks the controls in order and stays in the program", run: async ({ open }) => {
+    const page = await open();
+    await page.load("/", { settings: ShortTimes });
+    // The order: BitBtn1, BitBtn2, ButtonEnd, ButtonSet, TrackBarN, TrackBarS,
+    // TrackBarT, CheckBox1, ButtonDef, ButtonCancel, ButtonOK, BitBtn1 again.
+    const tab = async (times) => {
+      for (let k = 0; k < times; ++k) {
+        await page.press("Tab");
+        const focus = await page.focusInProgram();
+        assert.ok(focus.ours, `after a Tab the focus left the program for ${focus.focused}`);
+      }
+    };
+    await tab(1);
+    await switchMode(page, () => page.press("Space"));        // BitBtn2: manual
+    await noStepFor(page, 2500, "after Tab and Space on 「－」");
+    await tab(6);
+    await page.press("Space");                                  // CheckBox1, unseen
+    await page.waitForWindow((w) => w.covered && !w.expanded, "narrowed, with the boy and the car covered by Space on the hidden box");
+    await tab(4);
+    await page.clearSamples();
+    await page.press("Space");                                  // BitBtn1 again: a step
+    await page.stepped("a step by Space on 「★」");
+    await tab(3);
+    await page.press("Space");                                  // ButtonSet
+    await page.waitForWindow((w) => w.expanded, "widened by Space on 「せってい」");
+    await tab(4);
+    await page.press("Space");                                  // CheckBox1
+    await page.waitForWindow((w) => !w.covered, "with the boy and the car shown again by Space on the hide box");
+    await tab(2);
+    await page.press("Space");                                  // ButtonCancel
+    await page.waitForWindow((w) => !w.expanded, "narrowed by Space on 「ほぞんしない」");
+  } },
+
+  { name: "touch: a tap on 「★」 steps", needs: ["touch"], run: async ({ open }) => {
+    const page = await open({ touch: true });
+    await page.load();
+    await page.clearSamples();
+    await page.tap("BitBtn1");
+    await page.seen("Y/R");
+    assert.ok((await page.evaluate(() => window.__rukattoTest.pointers)).includes("touch"), "no touch reached the page");
+  } },
+
+  { name: "「せってい」 widens the window, 「ほぞん」 persists across a reload", run: async ({ open, shot }) => {
+    const page = await open();
+    await page.load();
+    await page.click("ButtonSet");
+    await page.waitForWindow((w) => w.expanded, "widened");
+    await shot(page, "expanded-1x");
+    await page.click("CheckBox1");
+    await page.waitForWindow((w) => w.covered, "with the boy and the car covered");
+    await page.click("ButtonOK");
+    await page.waitForWindow((w) => !w.expanded, "narrowed after 「ほぞん」");
+    const saved = await page.stored();
+    assert.ok(saved !== null && saved.includes("HideMC=1") && /^\[Form\]\r?\n/.test(saved), "stored: " + JSON.stringify(saved));
+    await page.reload();
+    assert.equal(await page.stored(), saved, "the stored file changed with the reload");
+    await page.waitForWindow((w) => w.covered, "after the reload, with the boy and the car covered");
+  } },
+
+  { name: "「ほぞんしない」 keeps the storage as it was", run: async ({ open }) => {
+    const page = await open();
+    await page.load("/", { settings: ShortTimes });
+    await page.click("ButtonSet");
+    await page.waitForWindow((w) => w.expanded, "widened");
+    await page.click("CheckBox1");
+    await page.waitForWindow((w) => w.covered, "with the boy and the car covered");
+    await page.click("ButtonCancel");
+    await page.waitForWindow((w) => !w.expanded, "narrowed after 「ほぞんしない」");
+    assert.equal(await page.stored(), ShortTimes);
+  } },
+
+  { name: "a save merges into the file as it is at save time", run: async ({ open }) => {
+    const page = await open();
+    await page.load("/", { settings: ShortTimes });
+    // Another tab of the same page changes the stored file meanwhile.
+    const other = ShortTimes.replace("Tenmetsu=100", "Tenmetsu=200") + "[Other]\r\nkeep=1\r\n";
+    await page.evaluate(([key, text]) => localStorage.setItem(key, btoa(text)), [settingsKey("/"), other]);
+    await page.click("ButtonSet");
+    await page.waitForWindow((w) => w.expanded, "widened");
+    await page.click("CheckBox1");
+    await page.waitForWindow((w) => w.covered, "with the boy and the car covered");
+    await page.click("ButtonOK");
+    await page.waitForWindow((w) => !w.expanded, "narrowed after 「ほぞん」");
+    const saved = await page.stored();
+    for (const line of ["[Other]", "keep=1", "SequenceN=1000", "SequenceS=400", "Tenmetsu=100", "HideMC=1"])
+      assert.ok(saved?.split(/\r?\n/).includes(line), `no "${line}" in the stored file: ${JSON.stringify(saved)}`);
+  } },
+
+  { name: "a refused store shows the error box and the panel stays open", run: async ({ open, shot }) => {
+    const page = await open();
+    await page.load();
+    // The page's storage full: the browser refuses the next write.
+    await page.evaluate(() => {
+      let chunk = "x".repeat(1 << 20);
+      for (let i = 0; chunk.length >= 16; ++i) {
+        try { localStorage.setItem("filler" + i, chunk); } catch { chunk = chunk.slice(chunk.length / 2); }
+      }
+    });
+    await page.click("ButtonSet");
+    await page.waitForWindow((w) => w.expanded, "widened");
+    await page.keepPixels();
+    await page.click("ButtonOK");
+    await waitForBox(page, "the error box");
+    await shot(page, "refused-1x");
+    assert.equal(await page.stored(), null, "stored after all");
+    // The box is modal; Enter answers it, and the panel is still open.
+    await page.press("Enter");
+    await page.waitFor(() => window.__rukattoTest.changed() < 3000, null, { what: "the error box to close" });
+    assert.ok((await page.look()).expanded, "the panel closed");
+    await page.click("ButtonCancel");
+    await page.waitForWindow((w) => !w.expanded, "narrowed after 「ほぞんしない」");
+  } },
+
+  { name: "「おしまい」 then 「はい」 ends the program and the page says so", run: async ({ open }) => {
+    const page = await open();
+    await page.load();
+    await page.keepPixels();
+    await page.click("ButtonEnd");
+    await waitForBox(page, "the question 「るかっと」を　おしまい？");
+    await page.press("Enter");
+    const text = await page.waitFor(() => !document.getElementById("message").hidden &&
+                                          document.getElementById("message-text").textContent, null,
+                                    { what: "the page's message" });
+    assert.ok(text.includes("おしまい"), "the page says: " + text);
+  } },
+
+  { name: "once loaded, the page works offline", run: async ({ open, server, note }) => {
+    const page = await open();
+    await page.load();
+    // Ready once the worker has kept every file and taken over.
+    await page.waitFor(() => navigator.serviceWorker.controller?.state === "activated", null,
+                       { timeout: 15000, what: "the service worker to take over" });
+    // The server gone, and the browser offline where it can be.
+    server.down = true;
+    try {
+      const offline = await page.setOffline(true);
+      note(offline ? "browser offline, server gone" : "server gone (the browser cannot go offline)");
+      await page.reload();
+    } finally {
+      server.down = false;
+      await page.setOffline(false);
+    }
+  } },
+
+  { name: "sharp at a device pixel ratio of 2", run: async ({ open, shot }) => {
+    const page = await open({ ratio: 2 });
+    await page.load();
+    const [pixels, css] = await page.evaluate(() => {
+      const canvas = document.querySelector("#screen canvas");
+      return [canvas.width, canvas.clientWidth];
+    });
+    assert.equal(pixels, 2 * css, `canvas pixels ${pixels} for ${css} CSS pixels`);
+    await page.click("ButtonSet");
+    await page.waitForWindow((w) => w.expanded, "widened");
+    await shot(page, "expanded-2x");
+  } },
+
+  { name: "the window is centred when first shown and again when the page is resized",
+    run: async ({ open, layout }) => {
+      const page = await open();
+      await page.load();
+      const narrowed = layout.window.CollapsedWidth - layout.window.FrameAllowance;
+      const centred = ([width, height]) => (w) =>
+        Math.abs(w.origin.x - (width - narrowed) / 2) <= 1 && Math.abs(w.origin.y - (height - layout.window.ClientHeight) / 2) <= 1;
+      await page.waitForWindow(centred([800, 600]), "centred on the 800x600 page");
+      await page.resize(1000, 700);
+      await page.waitForWindow(centred([1000, 700]), "centred on the page resized to 1000x700");
+    } },
+
+  { name: "「せってい」 and 「ほぞんしない」 keep the window's left and top edges", run: async ({ open }) => {
+    const page = await open();
+    await page.load();
+    const { origin } = await page.look();
+    const same = (w) => w.origin.x === origin.x && w.origin.y === origin.y;
+    await page.click("ButtonSet");
+    const widened = await page.waitForWindow((w) => w.expanded, "widened");
+    assert.ok(same(widened), `widened, the window moved from ${JSON.stringify(origin)} to ${JSON.stringify(widened.origin)}`);
+    await page.click("ButtonCancel");
+    const narrowed = await page.waitForWindow((w) => !w.expanded, "narrowed");
+    assert.ok(same(narrowed), `narrowed, the window moved from ${JSON.stringify(origin)} to ${JSON.stringify(narrowed.origin)}`);
+  } },
+
+  { name: "on a page narrower than the widened window (400x700) the window stays on it and the panel can be reached",
+    run: async ({ open, layout, note, narrowestPage }) => {
+      // A phone's width, or as near as the browser's window goes.
+      const width = Math.max(400, narrowestPage);
+      const page = await open({ width, height: 700 });
+      await page.load();
+      const first = await page.look();
+      assert.ok(first.origin.x >= 0 && first.origin.y >= 0, "narrowed, off the page at " + JSON.stringify(first.origin));
+      await page.click("ButtonSet");
+      const w = await page.waitForWindow((l) => l.expanded, "widened");
+      const right = w.origin.x + layout.window.ExpandedWidth - layout.window.FrameAllowance;
+      const scroll = await page.evaluate(() => [document.documentElement.scrollWidth, document.documentElement.scrollHeight,
+                                                getComputedStyle(document.body).overflow]);
+      note(`widened on a ${width}x700 page: window at ${w.origin.x},${w.origin.y}, right edge ${right}; ` +
+           `page scrolls to ${scroll[0]}x${scroll[1]} (body overflow ${scroll[2]})`);
+      assert.ok(w.origin.x >= 0 && w.origin.y >= 0, "widened, off the page at " + JSON.stringify(w.origin));
+      assert.ok(right <= width || scroll[0] >= right, `the panel's right edge ${right} is off the page, which does not scroll`);
+    } },
+
+  { name: "two copies on one host keep their own settings", run: async ({ open }) => {
+    const page = await open();
+    await page.load("/class2/");
+    await page.waitForWindow((w) => !w.covered, "of /class2/ with the boy and the car");
+    await page.load("/class1/");
+    await page.click("ButtonSet");
+    await page.waitForWindow((w) => w.expanded, "widened");
+    await page.click("CheckBox1");
+    await page.waitForWindow((w) => w.covered, "with the boy and the car covered");
+    await page.click("ButtonOK");
+    await page.waitForWindow((w) => !w.expanded, "narrowed after 「ほぞん」");
+    const keys = await page.evaluate(() => Object.keys(localStorage).sort());
+    assert.deepEqual(keys, ["class1/rukatto.ini"], "the keys stored");
+    assert.ok((await page.stored("/class1/")).includes("HideMC=1"), "/class1/'s settings");
+    await page.load("/class2/");
+    await page.waitForWindow((w) => !w.covered, "of /class2/ with the boy and the car still shown");
+    await page.load("/class1/");
+    await page.waitForWindow((w) => w.covered, "of /class1/ with the boy and the car hidden");
+  } },
+];
+
+// A click or key that switches between automatic and manual: done once the
+// placard (「じどう」/「しゅどう」) has changed. The samples start afresh.
+async function switchMode(page, act) {
+  const placard = await page.evaluate(() => window.__rukattoTest.region("LabelAM"));
+  await act();
+  await page.waitFor((before) => [window.__rukattoTest.region("LabelAM")].find((now) => now && now !== before), placard,
+                     { what: "the placard じどう/しゅどう to change" });
+  await page.clearSamples();
+}
+
+// Nothing steps for a while: a span with nothing to wait for but time. The
+// walk lamp's blinking goes on by itself and is no step.
+async function noStepFor(page, ms, when) {
+  const phase = (state) => state.replace("/-", "/B");
+  const before = await page.evaluate(() => window.__rukattoTest.state);
+  await page.clearSamples();
+  await sleep(ms);
+  const steps = (await page.samples()).filter(([, state]) => phase(state) !== phase(before));
+  assert.deepEqual(steps, [], `stepped ${when}`);
+}
+
+// A message box over the window: a large change since the pixels were kept.
+function waitForBox(page, what) {
+  return page.waitFor(() => window.__rukattoTest.changed() > 6000, null, { what });
+}
+
+// The lamps' states as seen, each with how long it showed and when it began
+// (ms since navigation), from the samples. Nothing is folded: a state seen
+// for one frame counts as any other.
+function phases(samples) {
+  return samples.slice(0, -1).map(([at, state], i) => [state, Math.round(samples[i + 1][0] - at), Math.round(at)]);
+}
+
+// Gaps between animation frames: the browser's share of any late change.
+function frameGaps(frames) {
+  const gaps = frames.slice(1).map((t, i) => t - frames[i]).sort((a, b) => a - b);
+  const median = gaps[Math.floor(gaps.length / 2)] ?? 0, max = gaps[gaps.length - 1] ?? 0;
+  return { median, max, text: `${frames.length} frames, gaps median ${median.toFixed(1)} ms, max ${max.toFixed(1)} ms` };
+}
+
+// Each blink step: when it began, how long it showed, and the gaps between
+// the frames at its start and its end. A step off its 100 ms next to a long
+// gap is dropped frames (the browser); else a late tick (the program).
+function blinkTimeline(blink, frames) {
+  const usual = frameGaps(frames).median;
+  const gapAt = (time) => {
+    const k = frames.findIndex((t) => Math.round(t) >= time);
+    return k > 0 ? frames[k] - frames[k - 1] : 0;
+  };
+  return blink.map(([s, ms, at]) => {
+    const gaps = [gapAt(at), gapAt(at + ms)];
+    const verdict = Math.abs(ms - 100) <= 30 ? "" : Math.max(...gaps) > 1.5 * usual ? ", dropped frames" : ", late tick";
+    return `${s} at ${at} for ${ms} (frame gaps ${gaps.map(Math.round).join("/")}${verdict})`;
+  }).join("; ");
+}

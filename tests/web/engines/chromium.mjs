@@ -1,0 +1,36 @@
+// Debian's Chromium, headless, through playwright-core. WebGL on SwiftShader.
+// A browser context per page, so each page starts with storage of its own.
+import { chromium } from "playwright-core";
+
+export const name = "chromium";
+export const needsDisplay = false;
+export const cannot = {};
+
+export async function start() {
+  const browser = await chromium.launch({
+    executablePath: "/usr/bin/chromium",
+    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox",
+           "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run",
+           "--disable-quic"],
+  });
+  return {
+    async newPage({ width, height, ratio = 1, touch = false }) {
+      const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: ratio,
+                                                 hasTouch: touch });
+      const page = await context.newPage();
+      return {
+        goto: (url) => page.goto(url),
+        reload: () => page.reload(),
+        evaluate: (fn, arg) => page.evaluate(fn, arg),
+        click: (x, y) => page.mouse.click(x, y),
+        tap: (x, y) => page.touchscreen.tap(x, y),
+        press: (key) => page.keyboard.press(key),
+        screenshot: (path) => page.screenshot({ path }),
+        resize: (w, h) => page.setViewportSize({ width: w, height: h }),
+        setOffline: (offline) => context.setOffline(offline),
+        close: () => context.close(),
+      };
+    },
+    stop: () => browser.close(),
+  };
+}

@@ -1,0 +1,35 @@
+// Debian's Firefox ESR through puppeteer-core over WebDriver BiDi. Headed, on
+// the test's Xvfb display: headless Firefox has no WebGL here. A browser
+// context per page, so each page starts with storage of its own.
+import puppeteer from "puppeteer-core";
+
+export const name = "firefox";
+export const needsDisplay = true;
+export const cannot = {};
+
+export async function start({ display }) {
+  const browser = await puppeteer.launch({
+    browser: "firefox", executablePath: "/usr/bin/firefox-esr", headless: false,
+    env: { ...process.env, DISPLAY: display }, protocolTimeout: 60000,
+  });
+  return {
+    async newPage({ width, height, ratio = 1, touch = false }) {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.setViewport({ width, height, deviceScaleFactor: ratio, hasTouch: touch });
+      return {
+        goto: (url) => page.goto(url),
+        reload: () => page.reload(),
+        evaluate: (fn, arg) => page.evaluate(fn, arg),
+        click: (x, y) => page.mouse.click(x, y),
+        tap: (x, y) => page.touchscreen.tap(x, y),
+        press: (key) => page.keyboard.press(key === "Space" ? " " : key),
+        screenshot: (path) => page.screenshot({ path }),
+        resize: (w, h) => page.setViewport({ width: w, height: h, deviceScaleFactor: ratio, hasTouch: touch }),
+        setOffline: (offline) => page.setOfflineMode(offline),
+        close: () => context.close(),
+      };
+    },
+    stop: () => browser.close(),
+  };
+}

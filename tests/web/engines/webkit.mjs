@@ -1,0 +1,110 @@
+// WebKitGTK's MiniBrowser through Debian's WebKitWebDriver, a W3C WebDriver
+// server, spoken to with fetch. On the test's Xvfb display. A session (a
+// MiniBrowser of its own, with storage of its own) per page. The device
+// pixel ratio is GTK's scale: one driver per ratio, started with GDK_SCALE.
+import { writeFile } from "node:fs/promises";
+import { createServer } from "node:net";
+import { startProcess } from "../processes.mjs";
+
+export const name = "webkit";
+export const needsDisplay = true;
+// MiniBrowser's own window is no narrower than its toolbar.
+export const narrowestPage = 460;
+export const cannot = {
+  touch: "WebKitGTK's WebDriver delivers touch actions as mouse events",
+  offline: "WebDriver has no offline mode (the server going away stands in for it)",
+};
+
+const Keys = { Space: "\uE00D", Tab: "\uE004", Enter: "\uE007" };
+
+const freePort = () => new Promise((ok) => {
+  const probe = createServer().listen(0, "127.0.0.1", () => {
+    const { port } = probe.address();
+    probe.close(() => ok(port));
+  });
+});
+
+async function startDriver(display, ratio) {
+  const port = await freePort();
+  const { stop } = startProcess("WebKitWebDriver", [`--port=${port}`], {
+    env: { ...process.env, DISPLAY: display, GDK_SCALE: String(ratio) }, stdio: "ignore" });
+  const base = `http://127.0.0.1:${port}`;
+  async function call(method, path, body) {
+    const response = await fetch(base + path, {
+      method, headers: { "Content-Type": "application/json" }, body: body && JSON.stringify(body),
+    });
+    const { value } = await response.json();
+    if (value?.error)
+      throw new Error(`WebDriver ${path.replace(/^\/session\/[^/]+/, "")}: ${value.error}: ${value.message}`);
+    return value;
+  }
+  for (let tries = 0; ; ++tries) {
+    try {
+      await call("GET", "/status");
+      break;
+    } catch (e) {
+      if (tries > 100)
+        throw e;
+      await new Promise((ok) => setTimeout(ok, 100));
+    }
+  }
+  return { call, stop };
+}
+
+export async function start({ display }) {
+  const drivers = new Map();
+  const driver = async (ratio) => {
+    if (!drivers.has(ratio))
+      drivers.set(ratio, startDriver(display, ratio));
+    return drivers.get(ratio);
+  };
+  return {
+    async newPage({ width, height, ratio = 1 }) {
+      const { call } = await driver(ratio);
+      const { sessionId } = await call("POST", "/session", { capabilities: { alwaysMatch: {
+        browserName: "MiniBrowser", "webkitgtk:browserOptions": { args: ["--automation"] } } } });
+      const session = (method, path, body) => call(method, `/session/${sessionId}${path}`, body);
+      const evaluate = (fn, arg) => session("POST", "/execute/sync",
+        { script: `return (${fn}).apply(null, arguments)`, args: arg === undefined ? [] : [arg] });
+      const pointer = (x, y, type = "mouse") => session("POST", "/actions", { actions: [{
+        type: "pointer", id: "p", parameters: { pointerType: type },
+        actions: [{ type: "pointerMove", x: Math.round(x), y: Math.round(y), origin: "viewport" },
+                  { type: "pointerDown", button: 0 }, { type: "pointerUp", button: 0 }] }] });
+      // The window's size less what the browser's own parts take.
+      async function resize(w, h) {
+        for (let i = 0; i < 3; ++i) {
+          const [innerW, innerH] = await evaluate(() => [innerWidth, innerHeight]);
+          if (innerW === w && innerH === h)
+            return;
+          const rect = await session("GET", "/window/rect");
+          await session("POST", "/window/rect", { width: rect.width + w - innerW, height: rect.height + h - innerH });
+        }
+        throw new Error(`the page is not ${w}x${h}: ` + await evaluate(() => [innerWidth, innerHeight]));
+      }
+      try {
+        await session("POST", "/url", { url: "about:blank" });
+        await resize(width, height);
+      } catch (e) {
+        await session("DELETE", "");
+        throw e;
+      }
+      return {
+        goto: (url) => session("POST", "/url", { url }),
+        reload: () => session("POST", "/refresh", {}),
+        evaluate,
+        click: (x, y) => pointer(x, y),
+        tap: (x, y) => pointer(x, y, "touch"),
+        press: (key) => session("POST", "/actions", { actions: [{ type: "key", id: "k", actions: [
+          { type: "keyDown", value: Keys[key] ?? key }, { type: "keyUp", value: Keys[key] ?? key }] }] }),
+        screenshot: async (path) => writeFile(path, Buffer.from(await session("GET", "/screenshot"), "base64")),
+        resize,
+        setOffline: null,
+        close: () => session("DELETE", ""),
+      };
+    },
+    async stop() {
+      for (const d of drivers.values())
+        (await d).stop();
+    },
+  };
+}

@@ -1,0 +1,244 @@
+// Runs in the page, before the page's own scripts: the test's server puts it
+// first in index.html's <head> (server.mjs), called with the window's layout
+// (rukatto_layout_dump's JSON). It keeps, in window.__rukattoTest, what the
+// test reads of the page:
+//   errors   the page's uncaught errors and unhandled rejections
+//   samples  [time, "car/walker"] at every frame whose lamps differ from the
+//            last ("B/R": car blue, walker red; "R/-": car red, walk lamp dark)
+//   state    the lamps at the last frame
+//   frames   the time of every animation frame since the samples were cleared
+//   said     what the live region said, in order
+//   memory   the program's WebAssembly memory, and the largest size seen
+// and the window as the canvas's pixels show it (look()). The program has no
+// hooks for any of this: it reads the page's own WebGL context, which is
+// asked to keep its last frame (a canvas has one kind of context only, so the
+// test cannot make a second one).
+(function inPage(layout) {
+  "use strict";
+  const t = window.__rukattoTest = {
+    errors: [], samples: [], frames: [], said: [], pointers: [], memory: null, largestMemory: 0,
+    gl: null, origin: null, state: "",
+  };
+
+  addEventListener("error", (e) => t.errors.push(String(e.error?.stack || e.message)));
+  addEventListener("unhandledrejection", (e) => t.errors.push("unhandled rejection: " + String(e.reason)));
+  addEventListener("pointerdown", (e) => t.pointers.push(e.pointerType), true);
+
+  const getContext = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (type, attributes) {
+    const webgl = String(type).startsWith("webgl");
+    const made = getContext.call(this, type, webgl ? { ...attributes, preserveDrawingBuffer: true } : attributes);
+    if (made && webgl)
+      t.gl = made;
+    return made;
+  };
+
+  // The module's memory: exported by the module, or given to it.
+  const keepMemory = (result, imports) => {
+    const instance = result instanceof WebAssembly.Instance ? result : result.instance;
+    const candidates = [...Object.values(instance?.exports ?? {}), ...Object.values(imports?.env ?? {})];
+    t.memory = candidates.find((v) => v instanceof WebAssembly.Memory) ?? t.memory;
+    return result;
+  };
+  for (const name of ["instantiate", "instantiateStreaming"]) {
+    const original = WebAssembly[name];
+    if (original)
+      WebAssembly[name] = (source, imports) => original.call(WebAssembly, source, imports)
+        .then((result) => keepMemory(result, imports));
+  }
+
+  addEventListener("DOMContentLoaded", () => {
+    const region = document.getElementById("announcer");
+    if (region)
+      new MutationObserver(() => t.said.push(region.textContent))
+        .observe(region, { childList: true, characterData: true, subtree: true });
+  });
+
+  // The canvas's pixels, top row first, in CSS pixels of the page.
+  function pixels(x = 0, y = 0, width = null, height = null) {
+    const gl = t.gl, canvas = gl.canvas;
+    const ratio = canvas.width / canvas.clientWidth;
+    const px = Math.max(0, Math.round(x * ratio)), py = Math.max(0, Math.round(y * ratio));
+    const w = Math.min(canvas.width - px, width === null ? canvas.width : Math.round(width * ratio));
+    const h = Math.min(canvas.height - py, height === null ? canvas.height : Math.round(height * ratio));
+    const data = new Uint8Array(Math.max(0, w * h * 4));
+    if (w > 0 && h > 0) {
+      // What the page shows, not whatever buffer the program last bound.
+      const bound = gl.getParameter(gl.FRAMEBUFFER_BINDING);
+      gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+      gl.readPixels(px, canvas.height - py - h, w, h, gl.RGBA, gl.UNSIGNED_BYTE, data);
+      gl.bindFramebuffer(gl.FRAMEBUFFER, bound);
+    }
+    // readPixels gives the bottom row first.
+    const at = (i, j) => (h - 1 - j) * w * 4 + i * 4;
+    return { ratio, w, h, data, rgb: (i, j) => [data[at(i, j)], data[at(i, j) + 1], data[at(i, j) + 2]] };
+  }
+
+  // A lamp's cover: RGB 64,0,0. A lit lamp is far brighter.
+  const isCover = ([r, g, b]) => Math.abs(r - 64) < 20 && g < 20 && b < 20;
+  const covers = ["CBOff", "CYOff", "CROff", "WROff", "WBOff"].map((name) => layout.widgets[name]);
+  const centre = (w) => [w.x + w.width / 2, w.y + w.height / 2];
+
+  // The window's top-left corner on the page: each cover shown is a blob of
+  // its colour, whose centre is the cover's centre; the corner is where the
+  // most of them fit the layout. Null while no window is drawn.
+  t.locate = function locate() {
+    if (!t.gl || !t.gl.canvas.clientWidth || !t.gl.canvas.width)
+      return null;
+    const { ratio, w, h, data } = pixels();
+    // Top row first, as the blobs are counted below.
+    const seen = new Uint8Array(w * h);
+    for (let j = 0; j < h; ++j)
+      for (let i = 0, k = (h - 1 - j) * w * 4; i < w; ++i, k += 4)
+        seen[j * w + i] = Math.abs(data[k] - 64) < 20 && data[k + 1] < 20 && data[k + 2] < 20 ? 1 : 0;
+    const smallest = 0.3 * Math.min(...covers.map((c) => c.width * c.height)) * ratio * ratio;
+    const blobs = [];
+    for (let start = 0; start < seen.length; ++start) {
+      if (seen[start] !== 1)
+        continue;
+      let n = 0, sx = 0, sy = 0;
+      const stack = [start];
+      seen[start] = 2;
+      while (stack.length) {
+        const k = stack.pop(), i = k % w, j = (k - i) / w;
+        ++n; sx += i; sy += j;
+        for (const [di, dj] of [[1, 0], [-1, 0], [0, 1], [0, -1]]) {
+          const ii = i + di, jj = j + dj;
+          if (ii >= 0 && jj >= 0 && ii < w && jj < h && seen[jj * w + ii] === 1) {
+            seen[jj * w + ii] = 2;
+            stack.push(jj * w + ii);
+          }
+        }
+      }
+      if (n >= smallest)
+        blobs.push([(sx / n + 0.5) / ratio, (sy / n + 0.5) / ratio]);
+    }
+    let best = null;
+    for (const [bx, by] of blobs)
+      for (const cover of covers) {
+        const [cx, cy] = centre(cover);
+        const x = Math.round(bx - cx), y = Math.round(by - cy);
+        const fits = blobs.filter(([ox, oy]) => covers.some((c) => {
+          const [ccx, ccy] = centre(c);
+          return Math.abs(x + ccx - ox) <= 1.5 && Math.abs(y + ccy - oy) <= 1.5;
+        })).length;
+        if (fits >= 2 && (!best || fits > best.fits))
+          best = { x, y, fits };
+      }
+    return best && { x: best.x, y: best.y };
+  };
+
+  // Whether a widget's rectangle (in the window's pixels, less a margin)
+  // shows one colour only.
+  function plain(name, origin, margin = 3) {
+    const r = layout.widgets[name];
+    const { w, h, rgb } = pixels(origin.x + r.x + margin, origin.y + r.y + margin,
+                                 r.width - 2 * margin, r.height - 2 * margin);
+    const first = rgb(0, 0);
+    for (let j = 0; j < h; ++j)
+      for (let i = 0; i < w; ++i)
+        if (rgb(i, j).some((v, c) => Math.abs(v - first[c]) > 8))
+          return false;
+    return true;
+  }
+
+  // A widget's pixels as a short text, to tell when they change.
+  t.region = (name) => {
+    const r = layout.widgets[name], origin = t.locate();
+    if (!origin)
+      return null;
+    const { data } = pixels(origin.x + r.x, origin.y + r.y, r.width, r.height);
+    let hash = 0;
+    for (const v of data)
+      hash = (hash * 31 + v) | 0;
+    return String(hash);
+  };
+
+  // The window as the page shows it now: where it is, whether the settings
+  // panel shows (「ほぞん」 is drawn), whether the boy and the car are
+  // covered (ShapeHide's place is one colour).
+  t.look = function look() {
+    const origin = t.locate();
+    if (!origin)
+      return null;
+    t.origin = origin;
+    return { origin, expanded: !plain("ButtonOK", origin), covered: plain("ShapeHide", origin),
+             page: [innerWidth, innerHeight] };
+  };
+
+  function lampState(origin) {
+    const lit = (cover) => {
+      const [x, y] = centre(cover);
+      return !isCover(pixels(origin.x + x, origin.y + y, 1, 1).rgb(0, 0));
+    };
+    const car = ["B", "Y", "R"].filter((c, i) => lit(covers[i])).join("") || "-";
+    const walker = ["R", "B"].filter((c, i) => lit(covers[3 + i])).join("") || "-";
+    return car + "/" + walker;
+  }
+
+  // Until the window is found: where a narrowed window centred on the page
+  // would be, taken if two car lamps show their covers there. It costs a
+  // few pixels a frame, so the first window is seen at the frame it shows.
+  function centredGuess() {
+    const width = layout.window.CollapsedWidth - layout.window.FrameAllowance;
+    const origin = { x: Math.floor((innerWidth - width) / 2),
+                     y: Math.floor((innerHeight - layout.window.ClientHeight) / 2) };
+    const shown = covers.slice(0, 3).filter((cover) => {
+      const [x, y] = centre(cover);
+      return isCover(pixels(origin.x + x, origin.y + y, 1, 1).rgb(0, 0));
+    });
+    return shown.length >= 2 ? origin : null;
+  }
+
+  // At every frame: the lamps, where the window was last found. Looking for
+  // it costs a whole frame's pixels, too much for every frame: the test
+  // looks again (look()) after whatever may move it.
+  let lastState = "", lastLocated = -Infinity;
+  function frame(now) {
+    requestAnimationFrame(frame);
+    if (t.memory)
+      t.largestMemory = Math.max(t.largestMemory, t.memory.buffer.byteLength);
+    if (!t.gl)
+      return;
+    t.frames.push(now);
+    // Nothing to read while the canvas is not laid out.
+    if (!t.gl.canvas.clientWidth || !t.gl.canvas.width)
+      return;
+    if (!t.origin)
+      t.origin = centredGuess();
+    if (!t.origin && now - lastLocated > 250) {
+      lastLocated = now;
+      t.origin = t.locate();
+    }
+    if (!t.origin)
+      return;
+    const state = lampState(t.origin);
+    if (state !== lastState) {
+      t.samples.push([now, state]);
+      lastState = t.state = state;
+    }
+  }
+  requestAnimationFrame(frame);
+
+  // A large change to the canvas (a message box over the window) is counted
+  // in CSS pixels against the pixels kept before.
+  let kept = null;
+  t.keep = () => { kept = pixels(); };
+  t.changed = () => {
+    const now = pixels();
+    if (!kept || kept.data.length !== now.data.length)
+      return Infinity;
+    let n = 0;
+    for (let k = 0; k < now.data.length; k += 4)
+      if (Math.abs(now.data[k] - kept.data[k]) + Math.abs(now.data[k + 1] - kept.data[k + 1])
+          + Math.abs(now.data[k + 2] - kept.data[k + 2]) > 24)
+        ++n;
+    return Math.round(n / (now.ratio * now.ratio));
+  };
+
+  // Forgets the samples so far; the next is the next change.
+  t.clear = () => {
+    t.samples.length = 0;
+    t.frames.length = 0;
+  };
+})

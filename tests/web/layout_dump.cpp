@@ -1,0 +1,53 @@
+// Prints the main window's layout as JSON, for the browser test: where each
+// named widget lies in the window's own pixels (children of group boxes
+// mapped to the window), and the widths and height the window switches
+// between. The test reads the window from the program itself, so a moved
+// button or lamp moves the test with it.
+//
+//   rukatto_layout_dump > layout.json
+//
+// Runs on the offscreen platform; the window is made, never shown.
+
+#include "SettingsFile.h"
+#include "TForm1.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QApplication app(argc, argv);
+
+    // The window reads its settings file as it is made. No setting moves a
+    // widget, but a stray file beside this tool should not be read at all.
+    if (QFile::exists(SettingsFile::path())) {
+        QTextStream(stderr) << "A settings file lies beside the tool (" << SettingsFile::path()
+                            << "); the layout is read without one.\n";
+        return 1;
+    }
+
+    const TForm1 form;
+    QJsonObject widgets;
+    for (const QWidget *widget : form.findChildren<QWidget *>()) {
+        if (widget->objectName().isEmpty())
+            continue;
+        const QPoint at = widget->mapTo(&form, QPoint(0, 0));
+        widgets.insert(widget->objectName(), QJsonObject{{QStringLiteral("x"), at.x()},
+                                                         {QStringLiteral("y"), at.y()},
+                                                         {QStringLiteral("width"), widget->width()},
+                                                         {QStringLiteral("height"), widget->height()}});
+    }
+    const QJsonObject window{{QStringLiteral("CollapsedWidth"), TForm1::CollapsedWidth},
+                             {QStringLiteral("ExpandedWidth"), TForm1::ExpandedWidth},
+                             {QStringLiteral("FrameAllowance"), TForm1::FrameAllowance},
+                             {QStringLiteral("ClientHeight"), TForm1::ClientHeight}};
+    QTextStream(stdout) << QJsonDocument(QJsonObject{{QStringLiteral("window"), window},
+                                                     {QStringLiteral("widgets"), widgets}})
+                               .toJson();
+    return 0;
+}

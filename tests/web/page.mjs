@@ -1,0 +1,183 @@
+// What a check holds: a page of the site in one browser, over the engine's
+// small driver (engines/*.mjs), with what every check needs on top: loading
+// with settings stored, waiting on a condition, the window as its pixels show
+// it (in_page.js), clicking a widget by its name, and the page's errors.
+import { setTimeout as sleep } from "node:timers/promises";
+
+// The key a page's settings live under: its folder, then "rukatto.ini"
+// ("/class1/" keeps "class1/rukatto.ini"; "/" keeps "rukatto.ini").
+export const settingsKey = (path) => path.slice(1, path.lastIndexOf("/") + 1) + "rukatto.ini";
+
+export class Page {
+  constructor(driver, server, layout) {
+    this.driver = driver;
+    this.server = server;
+    this.layout = layout;
+    this.errors = [];
+    this.firstWindows = [];
+    this.memory = null;
+  }
+
+  // Opens the site at path (a copy's folder), with a settings file stored
+  // first when given, and waits for the first window. Returns the time from
+  // navigation to the first frame showing car blue and walker red.
+  async load(path = "/", { settings = null } = {}) {
+    await this.collect();
+    if (settings !== null) {
+      await this.driver.goto(this.server.url + "/blank");
+      await this.driver.evaluate(([key, text]) => localStorage.setItem(key, btoa(text)),
+                                 [settingsKey(path), settings]);
+    }
+    this.path = path;
+    await this.driver.goto(this.server.url + path);
+    return this.firstWindow();
+  }
+
+  async reload() {
+    await this.collect();
+    await this.driver.reload();
+    return this.firstWindow();
+  }
+
+  async firstWindow() {
+    const ms = await this.waitFor(() => window.__rukattoTest?.samples.find(([, s]) => s === "B/R")?.[0],
+                                  null, { timeout: 30000, what: "the first window, car blue and walker red" });
+    this.firstWindows.push(Math.round(ms));
+    return Math.round(ms);
+  }
+
+  evaluate(fn, arg) {
+    return this.driver.evaluate(fn, arg);
+  }
+
+  // Polls fn in the page until it gives something truthy, and returns that.
+  async waitFor(fn, arg, { timeout = 5000, what = String(fn) } = {}) {
+    const until = Date.now() + timeout;
+    let last;
+    for (;;) {
+      last = await this.driver.evaluate(fn, arg);
+      if (last)
+        return last;
+      if (Date.now() > until)
+        throw new Error(`waited ${timeout} ms for ${what}; last saw ${JSON.stringify(last)}`);
+      await sleep(50);
+    }
+  }
+
+  // The window as the canvas shows it: { origin: {x, y}, expanded, covered,
+  // page: [width, height] }, or null while none is drawn.
+  look() {
+    return this.driver.evaluate(() => window.__rukattoTest.look());
+  }
+
+  // Waits until the window, as look() gives it, fits the condition.
+  async waitForWindow(condition, what, timeout = 5000) {
+    const until = Date.now() + timeout;
+    let last;
+    for (;;) {
+      last = await this.look();
+      if (last && condition(last))
+        return last;
+      if (Date.now() > until)
+        throw new Error(`waited ${timeout} ms for the window ${what}; saw ${JSON.stringify(last)}`);
+      await sleep(50);
+    }
+  }
+
+  // A widget's centre on the page, wherever the window now is.
+  async at(name) {
+    const { origin } = await this.waitForWindow(() => true, "to show");
+    const r = this.layout.widgets[name];
+    if (!r)
+      throw new Error("the layout has no widget " + name);
+    return [origin.x + r.x + r.width / 2, origin.y + r.y + r.height / 2];
+  }
+
+  async click(name) {
+    await this.driver.click(...await this.at(name));
+  }
+
+  async tap(name) {
+    await this.driver.tap(...await this.at(name));
+  }
+
+  press(key) {
+    return this.driver.press(key);
+  }
+
+  resize(width, height) {
+    return this.driver.resize(width, height);
+  }
+
+  // Takes the browser offline or back; false where it cannot.
+  async setOffline(offline) {
+    if (!this.driver.setOffline)
+      return false;
+    await this.driver.setOffline(offline);
+    return true;
+  }
+
+  samples() {
+    return this.driver.evaluate(() => window.__rukattoTest.samples);
+  }
+
+  clearSamples() {
+    return this.driver.evaluate(() => window.__rukattoTest.clear());
+  }
+
+  // Waits for a lamp state among the samples since they were cleared.
+  seen(state, timeout = 3000) {
+    return this.waitFor((s) => window.__rukattoTest.samples.some(([, x]) => x === s), state,
+                        { timeout, what: "the lamps to show " + state });
+  }
+
+  // Waits for any change of the lamps since the samples were cleared.
+  stepped(what = "a step", timeout = 3000) {
+    return this.waitFor(() => window.__rukattoTest.samples.length > 0, null, { timeout, what });
+  }
+
+  // The settings file this page keeps, as text; null when there is none.
+  stored(path = this.path) {
+    return this.driver.evaluate((key) => {
+      const value = localStorage.getItem(key);
+      return value === null ? null : atob(value);
+    }, settingsKey(path));
+  }
+
+  // The canvas's pixels kept now, and later how many CSS pixels differ from
+  // them: a box drawn over the window shows as a large change.
+  keepPixels() {
+    return this.driver.evaluate(() => window.__rukattoTest.keep());
+  }
+
+  changedPixels() {
+    return this.driver.evaluate(() => window.__rukattoTest.changed());
+  }
+
+  // Whether the keyboard focus is the program's: the canvas, or Qt's element
+  // inside #screen, never the page's body or another element.
+  focusInProgram() {
+    return this.driver.evaluate(() => {
+      const focused = document.activeElement;
+      return { ours: !!focused && document.getElementById("screen").contains(focused),
+               focused: focused ? focused.tagName + (focused.id ? "#" + focused.id : "") : "none" };
+    });
+  }
+
+  // Takes the page's errors so far (they live in the page until it goes)
+  // and its module's memory.
+  async collect() {
+    const got = await this.driver.evaluate(() => {
+      const t = window.__rukattoTest;
+      if (!t)
+        return null;
+      const errors = t.errors.splice(0);
+      return { errors, memory: t.memory?.buffer.byteLength ?? null, largestMemory: t.largestMemory };
+    }).catch(() => null);
+    if (got) {
+      this.errors.push(...got.errors);
+      if (got.memory !== null)
+        this.memory = { now: got.memory, largest: Math.max(got.largestMemory, this.memory?.largest ?? 0) };
+    }
+  }
+}
