@@ -16,6 +16,17 @@ void Shape::setColors(const QColor &fill, const QColor &outline)
     update();
 }
 
+void Shape::setVisible(bool visible)
+{
+    QWidget::setVisible(visible);
+    // Qt marks a widget it shows for repainting only when an event it posts
+    // comes back, while what is hidden is marked at once: a repaint between
+    // the two (the browser's paints one) would show a lamp lit under a cover
+    // not yet drawn. Marked now, it joins the rest of the step.
+    if (visible)
+        update();
+}
+
 void Shape::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

@@ -17,6 +17,9 @@ public:
     QColor outline() const { return m_outline; }
     void setColors(const QColor &fill, const QColor &outline);
 
+    // Shown or hidden, painted with whatever else changed in the same event.
+    void setVisible(bool visible) override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

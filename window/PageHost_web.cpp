@@ -98,9 +98,9 @@ private:
             connect(screen, &QScreen::geometryChanged, this, &Host::centre);
             m_placed = true;
         }
-        QRect frame = m_window.frameGeometry();
-        frame.moveCenter(page().center());
-        m_home = frame.topLeft();
+        QRect client = m_window.geometry();
+        client.moveCenter(page().center());
+        m_home = client.topLeft();
         moveOnPage(m_home);
     }
 
@@ -114,21 +114,22 @@ private:
             moveOnPage(m_home);
             return;
         }
-        m_home = m_window.pos();
+        m_home = m_window.geometry().topLeft();
         moveOnPage(m_home);
     }
 
     // At place, or as near as keeps the window on the page: its right edge
-    // first, its left and top edges always.
+    // first, its left and top edges always. Placed by its own rectangle, not
+    // its frame's: it has none, though Qt counts one until it first shows.
     void moveOnPage(QPoint place)
     {
         const QRect area = page();
-        const QSize size = m_window.frameGeometry().size();
+        const QSize size = m_window.size();
         place.setX(qMin(place.x(), area.right() + 1 - size.width()));
         place.setX(qMax(place.x(), area.left()));
         place.setY(qMax(qMin(place.y(), area.bottom() + 1 - size.height()), area.top()));
-        if (place != m_window.pos())
-            m_window.move(place);
+        if (place != m_window.geometry().topLeft())
+            m_window.setGeometry(QRect(place, size));
     }
 
     void announce()

@@ -291,17 +291,28 @@ export const checks = [
       await page.waitForWindow(centred([1000, 700]), "centred on the page resized to 1000x700");
     } },
 
-  { name: "「せってい」 and 「ほぞんしない」 keep the window's left and top edges", run: async ({ open }) => {
-    const page = await open();
-    await page.load();
-    const { origin } = await page.look();
-    const same = (w) => w.origin.x === origin.x && w.origin.y === origin.y;
-    await page.click("ButtonSet");
-    const widened = await page.waitForWindow((w) => w.expanded, "widened");
-    assert.ok(same(widened), `widened, the window moved from ${JSON.stringify(origin)} to ${JSON.stringify(widened.origin)}`);
-    await page.click("ButtonCancel");
-    const narrowed = await page.waitForWindow((w) => !w.expanded, "narrowed");
-    assert.ok(same(narrowed), `narrowed, the window moved from ${JSON.stringify(origin)} to ${JSON.stringify(narrowed.origin)}`);
+  // As a desktop window keeps its left edge; only where the widened window
+  // would pass the page's right edge does it move left, just so far, and
+  // back when narrowed. On an 800-pixel page that is 2 pixels; on a
+  // 1024-pixel one, none.
+  { name: "「せってい」 and 「ほぞんしない」 keep the window's place", run: async ({ open, layout }) => {
+    const widenedWidth = layout.window.ExpandedWidth - layout.window.FrameAllowance;
+    for (const [width, height] of [[1024, 768], [800, 600]]) {
+      const page = await open({ width, height });
+      await page.load();
+      const { origin } = await page.look();
+      const at = (x) => (w) => w.origin.x === x && w.origin.y === origin.y;
+      const expected = Math.max(0, Math.min(origin.x, width - widenedWidth));
+      await page.click("ButtonSet");
+      const widened = await page.waitForWindow((w) => w.expanded, "widened");
+      assert.ok(at(expected)(widened),
+                `widened on ${width}x${height}, the window moved from ${JSON.stringify(origin)} to ${JSON.stringify(widened.origin)}` +
+                ` (expected x ${expected})`);
+      await page.click("ButtonCancel");
+      const narrowed = await page.waitForWindow((w) => !w.expanded, "narrowed");
+      assert.ok(at(origin.x)(narrowed),
+                `narrowed on ${width}x${height}, the window moved from ${JSON.stringify(origin)} to ${JSON.stringify(narrowed.origin)}`);
+    }
   } },
 
   { name: "on a page narrower than the widened window (400x700) the window stays on it and the panel can be reached",
