@@ -12,9 +12,16 @@ set(site ${CMAKE_BINARY_DIR}/site)
 # reach the handlers' catch, so exceptions are caught (compiled so too, at
 # the top).
 target_link_options(rukatto PRIVATE -Oz "SHELL:-s ENVIRONMENT=web")
+# The module's memory. Qt asks for 50 MB at the start and lets it grow to
+# Emscripten's 2 GB; an iPad's Safari may refuse to reserve that much
+# ("RangeError: Out of memory"), so the program asks for what it needs, with
+# room to spare: the browser test prints the most it takes.
+set(RUKATTO_WASM_INITIAL_MEMORY 50MB CACHE STRING "The browser build's memory at the start")
+set(RUKATTO_WASM_MAXIMUM_MEMORY 2GB CACHE STRING "The most the browser build's memory may grow to")
 # After Qt's own link options, which turn catching off for a Qt built
-# without exceptions: the last setting counts.
-target_link_libraries(rukatto PRIVATE -sDISABLE_EXCEPTION_CATCHING=0)
+# without exceptions and set the memory: the last setting counts.
+target_link_libraries(rukatto PRIVATE -sDISABLE_EXCEPTION_CATCHING=0
+    -sINITIAL_MEMORY=${RUKATTO_WASM_INITIAL_MEMORY} -sMAXIMUM_MEMORY=${RUKATTO_WASM_MAXIMUM_MEMORY})
 # Two of Qt's resources are left out of the link, 900 KB gzipped of the
 # download: the three fonts Qt's browser platform brings for programs that
 # bring none (this one draws only with its own, below), and Widgets' bitmaps

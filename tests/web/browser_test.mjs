@@ -92,12 +92,14 @@ for (const engine of engines) {
         // The page's own errors fail the check they happened in.
         const errors = [];
         for (const page of pages) {
-          await page.collect();
+          if (!page.closed)
+            await page.collect();
           errors.push(...page.errors);
           seen.firstWindowsMs.push(...page.firstWindows);
           if (page.memory)
             seen.memory = { now: page.memory.now, largest: Math.max(page.memory.largest, seen.memory?.largest ?? 0) };
-          await page.driver.close().catch(() => {});
+          if (!page.closed)
+            await page.driver.close().catch(() => {});
         }
         if (failure && errors.length)
           failure.message += "\n   page errors: " + errors.join("\n      ");

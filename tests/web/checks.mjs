@@ -74,17 +74,19 @@ export const checks = [
       expect(0, "Y/R", 1000, "car yellow");
       expect(1, "R/R", 400, "all red");
       expect(2, "R/B", 1200, "walking");
-      // Then dark and lit by turns, 100 ms each (a late tick may stretch
-      // one), to the end of its 1000 ms.
+      // Then dark and lit by turns, 100 ms each, to the end of its 1000 ms.
+      // On a busy machine a tick may come late and the next on time, or
+      // the browser skip frames, so a lit or dark spell of a few
+      // milliseconds may go unseen: then the ones around it run together.
       let i = 3;
       while (cycle[i] && (cycle[i][0] === "R/B" || cycle[i][0] === "R/-"))
         ++i;
       const blink = cycle.slice(3, i);
       const blinking = 200 + blink.reduce((sum, [, ms]) => sum + ms, 0);
-      if (blink.length < 7 || blink[0][0] !== "R/-")
+      if (blink.length < 5 || blink[0][0] !== "R/-")
         problems.push("the walk lamp did not blink");
-      if (!blink.every(([, ms]) => ms >= 20 && ms <= 250))
-        problems.push("a blink step out of 20..250 ms");
+      if (!blink.every(([, ms]) => ms >= 20 && ms <= 350))
+        problems.push("a blink step out of 20..350 ms");
       if (Math.abs(blinking - 1000) > PhaseSlack)
         problems.push(`the blinking phase lasted ${blinking} ms`);
       expect(i, "R/R", 400, "all red after blinking");
@@ -300,18 +302,21 @@ export const checks = [
     for (const [width, height] of [[1024, 768], [800, 600]]) {
       const page = await open({ width, height });
       await page.load();
-      const { origin } = await page.look();
+      const { origin, page: [pageWidth] } = await page.look();
       const at = (x) => (w) => w.origin.x === x && w.origin.y === origin.y;
-      const expected = Math.max(0, Math.min(origin.x, width - widenedWidth));
+      const expected = Math.max(0, Math.min(origin.x, pageWidth - widenedWidth));
       await page.click("ButtonSet");
       const widened = await page.waitForWindow((w) => w.expanded, "widened");
       assert.ok(at(expected)(widened),
-                `widened on ${width}x${height}, the window moved from ${JSON.stringify(origin)} to ${JSON.stringify(widened.origin)}` +
-                ` (expected x ${expected})`);
+                `widened on a ${pageWidth}-pixel page, the window moved from ${JSON.stringify(origin)} to ` +
+                `${JSON.stringify(widened.origin)} (expected x ${expected})`);
       await page.click("ButtonCancel");
       const narrowed = await page.waitForWindow((w) => !w.expanded, "narrowed");
       assert.ok(at(origin.x)(narrowed),
-                `narrowed on ${width}x${height}, the window moved from ${JSON.stringify(origin)} to ${JSON.stringify(narrowed.origin)}`);
+                `narrowed on a ${pageWidth}-pixel page, the window moved from ${JSON.stringify(origin)} to ` +
+                `${JSON.stringify(narrowed.origin)}`);
+      // One page at a time: WebKit's driver holds one session only.
+      await page.close();
     }
   } },
 

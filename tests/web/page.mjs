@@ -180,4 +180,11 @@ export class Page {
         this.memory = { now: got.memory, largest: Math.max(got.largestMemory, this.memory?.largest ?? 0) };
     }
   }
+
+  // Closes the page before the check ends, its errors and memory kept.
+  async close() {
+    await this.collect();
+    this.closed = true;
+    await this.driver.close();
+  }
 }
