@@ -14,10 +14,12 @@ set(site ${CMAKE_BINARY_DIR}/site)
 target_link_options(rukatto PRIVATE -Oz "SHELL:-s ENVIRONMENT=web")
 # The module's memory. Qt asks for 50 MB at the start and lets it grow to
 # Emscripten's 2 GB; an iPad's Safari may refuse to reserve that much
-# ("RangeError: Out of memory"), so the program asks for what it needs, with
-# room to spare: the browser test prints the most it takes.
-set(RUKATTO_WASM_INITIAL_MEMORY 50MB CACHE STRING "The browser build's memory at the start")
-set(RUKATTO_WASM_MAXIMUM_MEMORY 2GB CACHE STRING "The most the browser build's memory may grow to")
+# ("RangeError: Out of memory"). The most the program took in the browser
+# test, in every engine and at a pixel ratio of 2, is 16.7 MiB (started at
+# 8 MB and grown): it starts with a little more than that and may grow to
+# four times it, room for a larger screen scale or window.
+set(RUKATTO_WASM_INITIAL_MEMORY 24MB CACHE STRING "The browser build's memory at the start")
+set(RUKATTO_WASM_MAXIMUM_MEMORY 64MB CACHE STRING "The most the browser build's memory may grow to")
 # After Qt's own link options, which turn catching off for a Qt built
 # without exceptions and set the memory: the last setting counts.
 target_link_libraries(rukatto PRIVATE -sDISABLE_EXCEPTION_CATCHING=0

@@ -5,13 +5,18 @@
 # Only what the program uses: Core, Gui, Widgets and the wasm platform
 # plugin. Left out besides the other modules: what the program never shows
 # (dialogs but the message box, item views, text editors, graphics
-# view, style sheets) and what it never reads (image formats but PNG,
-# QSettings, XML). OpenGL and EGL stay: Qt 6.4's wasm platform plugin draws
+# view, style sheets, rich text) and what it never reads (image formats but
+# PNG, QSettings, XML). OpenGL and EGL stay: Qt 6.4's wasm platform plugin draws
 # through WebGL and does not build without them. So do the tool bar, the
 # menu bar and the main window the tool bar needs: Widgets' file of removed
 # API compiles them whatever the features say. And the item views' base and
 # the file system model, without which Widgets' styles do not compile.
 label=wasm
+# No HarfBuzz: the program's one font has no positioning or substitution
+# that horizontal text uses (its GSUB holds vertical forms only), so Qt's own
+# simple shaping places every glyph where HarfBuzz would, for a tenth of the
+# download less.
+options=("${options[@]/#-qt-harfbuzz/-no-harfbuzz}")
 options+=(
     -static -platform wasm-emscripten -no-sse2
     -no-feature-testlib -no-feature-sessionmanager
@@ -26,6 +31,8 @@ options+=(
     -no-feature-combobox -no-feature-stackedwidget -no-feature-textedit -no-feature-splitter
     -no-feature-tabwidget -no-feature-statusbar -no-feature-statustip -no-feature-whatsthis
     -no-feature-scroller -no-feature-inputdialog
+    # Rich text in labels and boxes: the program shows plain text only.
+    -no-feature-texthtmlparser -no-feature-cssparser
 )
 
 qt_key_inputs() {
