@@ -5,18 +5,27 @@
 #   rukatto_install_licenses(QT_PREFIX README_TEMPLATE [NOTICE_NAME NOTICE_FILE]...)
 #
 # Installed into licenses/. The Qt builds keep their licences in
-# <prefix>/licenses (packaging/build_qt.sh).
+# <prefix>/licenses (packaging/build_qt.sh), with the description of the
+# Debian source package they were built from. The README template gets
+# @QT_VERSION_DEBIAN@ (that package's version), @QT_VERSION_UPSTREAM@ and
+# @QT_BUNDLED@ (the libraries Qt bundles, named by their licence files).
 function(rukatto_install_licenses qt_prefix readme_template)
     set(out ${CMAKE_BINARY_DIR}/licenses)
-    file(READ ${qt_prefix}/licenses/.complete QT_VERSION_DEBIAN)
-    string(STRIP "${QT_VERSION_DEBIAN}" QT_VERSION_DEBIAN)
-    string(REGEX REPLACE "[+-].*" "" QT_VERSION_UPSTREAM "${QT_VERSION_DEBIAN}")
+    file(GLOB dsc ${qt_prefix}/licenses/qt6-base_*.dsc)
+    list(LENGTH dsc found)
+    if(NOT found EQUAL 1)
+        message(FATAL_ERROR "${qt_prefix}/licenses holds no one Debian source description of Qt: ${dsc}")
+    endif()
+    string(REGEX REPLACE "^.*/qt6-base_(.*)[.]dsc$" "\\1" QT_VERSION_DEBIAN "${dsc}")
+    set(QT_VERSION_UPSTREAM ${Qt6_VERSION})
+    file(GLOB bundled RELATIVE ${qt_prefix}/licenses/3rdparty ${qt_prefix}/licenses/3rdparty/*.txt)
+    list(SORT bundled)
+    list(TRANSFORM bundled REPLACE "[.]txt$" "" OUTPUT_VARIABLE QT_BUNDLED)
+    list(JOIN QT_BUNDLED ", " QT_BUNDLED)
     configure_file(${readme_template} ${out}/README.txt @ONLY)
 
     set(notices ${out}/third-party.txt)
     file(WRITE ${notices} "")
-    file(GLOB bundled RELATIVE ${qt_prefix}/licenses/3rdparty ${qt_prefix}/licenses/3rdparty/*.txt)
-    list(SORT bundled)
     foreach(lib IN LISTS bundled)
         file(READ ${qt_prefix}/licenses/3rdparty/${lib} text)
         string(REGEX REPLACE "\\.txt$" "" lib "${lib}")

@@ -71,18 +71,31 @@ dir=$rukatto_cache/qt-$upstream-$label-$key
 prefix=$dir/qt
 src=$rukatto_cache/src/qt6-base-$version
 
-# Qt's licences and those of the libraries it bundles, in the prefix, where a
-# package takes them from.
+# Qt's licences, those of the libraries it bundles (the options' -qt-<name>
+# say which; packaging/Licenses.cmake names them from these files), and the
+# source package's description, whose name says the version a package names,
+# in the prefix, where a package takes them from.
 install_licenses() {
-    local to=$prefix/licenses lib
-    [ -f "$to/.complete" ] && return 0
+    local to=$prefix/licenses option lib dsc=qt6-base_${version#*:}.dsc
+    [ -f "$to/$dsc" ] && return 0
+    rm -rf "$to"
     mkdir -p "$to/3rdparty"
     cp "$src/qtbase/LICENSES/LGPL-3.0-only.txt" "$src/qtbase/LICENSES/GPL-3.0-only.txt" "$to/"
-    for lib in zlib/LICENSE pcre2/LICENCE libpng/LICENSE harfbuzz-ng/COPYING freetype/docs/FTL.TXT \
-               double-conversion/LICENSE md4c/LICENSE.md; do
+    for option in "${options[@]}"; do
+        case $option in
+            -qt-zlib) lib=zlib/LICENSE ;;
+            -qt-pcre) lib=pcre2/LICENCE ;;
+            -qt-libpng) lib=libpng/LICENSE ;;
+            -qt-harfbuzz) lib=harfbuzz-ng/COPYING ;;
+            -qt-freetype) lib=freetype/docs/FTL.TXT ;;
+            -qt-doubleconversion) lib=double-conversion/LICENSE ;;
+            -qt-host-path) continue ;;
+            -qt-*) echo "No licence known for $option" >&2; exit 1 ;;
+            *) continue ;;
+        esac
         cp "$src/qtbase/src/3rdparty/$lib" "$to/3rdparty/${lib%%/*}.txt"
     done
-    echo "$version" >"$to/.complete"
+    cp "$src/$dsc" "$to/"
 }
 
 mkdir -p "$rukatto_cache"

@@ -23,3 +23,57 @@ stage() {
     fi
     return 0
 }
+
+# Emscripten as Qt's CMake files and Emscripten's own tools find it: Debian's
+# Emscripten laid out as an SDK folder (packaging/web/qt.sh makes it, in the
+# cache, as Qt's installed toolchain file names it), Debian's Node.js
+# modules, and Debian's Python first on PATH, which Emscripten starts for
+# every compiler check.
+web_environment() {
+    export EMSDK=$rukatto_cache/emsdk
+    export NODE_PATH=/usr/share/nodejs
+    export PATH=/usr/bin:$PATH
+}
+
+# The rest is for the cross builds (scripts/windows, scripts/web).
+
+# host_tools TARGET...: the tools a cross build runs on this machine (it
+# cannot run its own), built in build-helper.
+host_tools() {
+    cmake -S . -B build-helper -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+          -DRUKATTO_BUILD_BENCHMARKS=OFF >/dev/null
+    cmake --build build-helper --target "$@"
+}
+
+# configure_cross DIR QT_PREFIX [CMAKE_ARGS...]: a build folder for the
+# platform of the Qt at QT_PREFIX, whose toolchain file loads the compiler
+# Qt was built with and points CMake at that Qt, with the host's moc, rcc and
+# uic; the pictures are rendered by the host's tool.
+configure_cross() {
+    cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+          -DCMAKE_TOOLCHAIN_FILE="$2/lib/cmake/Qt6/qt.toolchain.cmake" \
+          -DRUKATTO_RENDER_TOOL="$PWD/build-helper/rukatto_render_icon" "${@:3}" >/dev/null
+}
+
+# pack_zip DIR: the platform's zip from DIR's install rules, by CPack, listed,
+# with its checksum in DIR/SHA256SUMS; prints its name.
+pack_zip() {
+    local zip
+    (cd "$1" && cpack >/dev/null)
+    zip=$(cd "$1" && ls rukatto-*.zip)
+    unzip -l "$1/$zip" >&2
+    (cd "$1" && sha256sum "$zip" >SHA256SUMS)
+    echo "   $1/$zip: $(du -k "$1/$zip" | cut -f1) KiB" >&2
+    echo "$zip"
+}
+
+# same_zip_again DIR AGAIN QT_PREFIX [CMAKE_ARGS...]: builds and packs once
+# more in AGAIN, without tests, and fails unless its zip is DIR's, byte for
+# byte: the same source gives the same zip.
+same_zip_again() {
+    configure_cross "$2" "$3" -DBUILD_TESTING=OFF "${@:4}"
+    cmake --build "$2"
+    (cd "$2" && cpack >/dev/null)
+    (cd "$2" && sha256sum --check ../"$1"/SHA256SUMS) ||
+        { echo "The second build's zip differs from the first" >&2; return 1; }
+}

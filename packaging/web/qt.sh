@@ -41,8 +41,9 @@ qt_key_inputs() {
 
 # Qt finds Emscripten through an SDK folder: $EMSDK/.emscripten names the
 # root, where emcc and Emscripten's CMake files are. Debian's Emscripten is
-# not laid out so; a folder of links is.
-# It stays in the cache: Qt's installed toolchain file names it.
+# not laid out so; a folder of links is. It stays in the cache, where
+# web_environment (scripts/common.sh) points: Qt's installed toolchain file
+# names it.
 qt_prepare() {
     local emsdk=$rukatto_cache/emsdk root=emscripten f
     rm -rf "$emsdk"
@@ -51,10 +52,5 @@ qt_prepare() {
     rm -f "$emsdk/$root/emcc" "$emsdk/$root/em++"
     ln -s /usr/bin/emcc /usr/bin/em++ "$emsdk/$root/"
     echo "EMSCRIPTEN_ROOT = '/$root'" >"$emsdk/.emscripten"
-    export EMSDK=$emsdk
-    # Emscripten's JavaScript tools need Debian's Node.js modules. Debian's
-    # Python first: Emscripten starts it for every compiler check, and a
-    # version manager's launcher in front of it makes each start slower.
-    export NODE_PATH=/usr/share/nodejs
-    export PATH=/usr/bin:$PATH
+    web_environment
 }
