@@ -7,6 +7,7 @@
 #include "Button.h"
 #include "CheckBox.h"
 #include "Label.h"
+#include "ReaderNotice.h"
 #include "TrackBar.h"
 
 #include <QAccessible>
@@ -107,6 +108,7 @@ private slots:
     void hiddenMarksSayNothing();
     void sliderValueTextIsToldWhenItsLabelChanges();
     void eventsStopWithTheWindow();
+    void followersGetOneNoticePerChange();
 
 private:
     QAccessibleInterface *window() const { return QAccessible::queryAccessibleInterface(f->form.get()); }
@@ -363,6 +365,53 @@ void TestAccessibility::eventsStopWithTheWindow()
     heard.clear();
     f->clock->advance(100000);
     QCOMPARE(heard, QStringList());
+}
+
+// What the browser's page host follows, having no accessibility of Qt's: one
+// notice per change a reader hears of, naming what changed, and none at the
+// blink's ticks.
+void TestAccessibility::followersGetOneNoticePerChange()
+{
+    TForm1 &form = start();
+    QList<ReaderNotice> notices;
+    connect(&form, &TForm1::readerNotice, this, [&notices](const ReaderNotice &n) { notices << n; });
+    const auto names = [](const QList<QObject *> &objects) {
+        QStringList list;
+        for (const QObject *o : objects)
+            list << o->objectName();
+        return list;
+    };
+
+    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(names(notices.takeFirst().renamed), (QStringList{"CarSignal", "LabelCar"}));
+
+    QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(names(notices.takeFirst().toldByQt), QStringList{"LabelAM"});
+    QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    notices.clear();
+
+    QTest::mouseClick(form.ButtonSet, Qt::LeftButton);
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(names(notices.takeFirst().toldByQt), QStringList{"Form1"});
+
+    form.TrackBarS->setFocus();
+    QTest::keyClick(form.TrackBarS, Qt::Key_End);
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(names(notices.takeFirst().toldByQt), (QStringList{"TrackBarS", "LabelS"}));
+
+    QTest::mouseClick(form.CheckBox1, Qt::LeftButton);
+    QCOMPARE(notices.size(), 2);
+    QCOMPARE(names(notices.takeFirst().hidden), (QStringList{"LabelMan", "LabelCar"}));
+    QCOMPARE(names(notices.takeFirst().toldByQt), QStringList{"CheckBox1"});
+
+    // The blinking phase: its start is told, its ticks are not.
+    while (Signal.Phase != 5)
+        QVERIFY(f->clock->advanceToNextTick(60000));
+    notices.clear();
+    f->clock->advance(4000);
+    QCOMPARE(notices.size(), 0);
 }
 
 QTEST_MAIN(TestAccessibility)

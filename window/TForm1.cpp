@@ -233,7 +233,19 @@ void TForm1::createSettingsPanel()
 
 void TForm1::setOuterWidth(int outerWidth)
 {
+    const int before = width();
     setFixedSize(outerWidth - FrameAllowance, ClientHeight);
+    if (width() != before)
+        noticeToldByQt({this});
+}
+
+void TForm1::noticeToldByQt(const QList<QObject *> &objects)
+{
+    if (!isVisible())
+        return;
+    ReaderNotice notice;
+    notice.toldByQt = objects;
+    emit readerNotice(notice);
 }
 
 QList<QObject *> TForm1::readingOrder() const
@@ -278,8 +290,10 @@ void TForm1::showSeconds(TrackBar *slider, Label *value, int ms, int decimals)
     // As the value and "秒" stand beside each other: whole seconds a little
     // apart from it, tenths close up ("10 秒", "3.0秒").
     const QString said = value->text() + (decimals == 0 ? QStringLiteral(" 秒") : QStringLiteral("秒"));
-    if (slider->accessibleDescription() != said)
+    if (slider->accessibleDescription() != said) {
         slider->setAccessibleDescription(said);
+        noticeToldByQt({slider, value});
+    }
 }
 
 void TForm1::FormCreate()
@@ -319,6 +333,7 @@ void TForm1::BitBtn2Click()
         Timer1.setEnabled(true);
         LabelAM->setCaption(QStringLiteral("じどう"));
     }
+    noticeToldByQt({LabelAM});
 }
 
 void TForm1::ButtonEndClick()
@@ -377,7 +392,7 @@ void TForm1::CheckBox1Click()
     } else {
         Signal.HideMC = 0;
         coverMarks(false);
-    }
+    }    noticeToldByQt({CheckBox1});
 }
 
 void TForm1::ButtonDefClick()

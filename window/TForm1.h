@@ -116,4 +116,6 @@ private:
     void coverMarks(bool covered);
     // One phase step (AdvancePhase), and what it changed told to a reader.
     void stepPhase();
+    // Tells followers that objects whose changes Qt tells by itself changed.
+    void noticeToldByQt(const QList<QObject *> &objects);
 };
