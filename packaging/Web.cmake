@@ -69,12 +69,13 @@ qt_add_resources(rukatto_window webfont PREFIX /fonts BASE ${CMAKE_BINARY_DIR}/f
 # tab, the home screen and the installed app).
 configure_file(${web}/index.html.in ${site}/index.html @ONLY)
 configure_file(${web}/manifest.webmanifest.in ${site}/manifest.webmanifest @ONLY)
+configure_file(${web}/mirror.js ${site}/mirror.js COPYONLY)
 rukatto_render(OUTPUTS _rukatto_web_icons SVG ${PROJECT_SOURCE_DIR}/assets/icon.svg COMMENT "Rendering the page's icons"
                FILES ${site}/icon-<n>.png SIZES 16 32 180 192 512)
 
 # The program and Qt's loader beside the page, then the service worker,
 # which names every file and their hash.
-set(_rukatto_site_files index.html manifest.webmanifest qtloader.js rukatto.js rukatto.wasm
+set(_rukatto_site_files index.html manifest.webmanifest mirror.js qtloader.js rukatto.js rukatto.wasm
     icon-16.png icon-32.png icon-180.png icon-192.png icon-512.png)
 add_custom_command(OUTPUT ${site}/sw.js
     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:rukatto> $<TARGET_FILE_DIR:rukatto>/rukatto.wasm
@@ -82,7 +83,7 @@ add_custom_command(OUTPUT ${site}/sw.js
     COMMAND ${CMAKE_COMMAND} -DSITE=${site} -DTEMPLATE=${web}/sw.js.in
             "-DFILES=${_rukatto_site_files}" -P ${web}/ServiceWorker.cmake
     DEPENDS rukatto ${web}/sw.js.in ${web}/ServiceWorker.cmake ${_rukatto_web_icons}
-            ${site}/index.html ${site}/manifest.webmanifest
+            ${site}/index.html ${site}/manifest.webmanifest ${site}/mirror.js
     COMMENT "Laying out the site with its service worker"
     VERBATIM)
 add_custom_target(rukatto_site ALL DEPENDS ${site}/sw.js)

@@ -4,14 +4,23 @@
 #include "TForm1.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
-#include <QGuiApplication>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
 #include <emscripten.h>
+#include <emscripten/bind.h>
+
+#include <string>
 
 // clang-format off
 EM_JS(void, rukatto_page_title, (const char *title), {
@@ -27,6 +36,14 @@ EM_JS(void, rukatto_page_announce, (const char *text), {
     const region = document.getElementById("announcer");
     if (region)
         region.textContent = UTF8ToString(text);
+});
+
+// The page's mirror (mirror.js) of what a reader finds; what is done to it
+// comes back through rukattoAct.
+EM_JS(void, rukatto_mirror_update, (const char *tree), {
+    if (window.rukattoMirror)
+        window.rukattoMirror.update(JSON.parse(UTF8ToString(tree)),
+                                    (id, action, value) => Module.rukattoAct(id, action, value));
 });
 // clang-format on
 
@@ -157,6 +174,211 @@ private:
     bool m_placed = false;
 };
 
+// What a screen reader finds in the program, as a tree of plain data for
+// the page's mirror: the window's accessible objects in its reading order,
+// and the message box open over it, each with its role, name, value, state
+// and place on the page. Qt 6.4's browser platform has no accessibility of
+// its own, so the screen readers of Chromebooks and iPads, which read the
+// page, would find a canvas only; the page puts these there as its own
+// elements. Rebuilt from Qt's accessible interfaces whenever the window's
+// notice, the focus or a box says something changed, and passed on only
+// when it differs: a blink tick changes nothing.
+class Mirror final : public QObject
+{
+public:
+    explicit Mirror(TForm1 &window) : QObject(&window), m_window(window)
+    {
+        s_mirror = this;
+        m_update.setSingleShot(true);
+        m_update.setInterval(0);
+        connect(&m_update, &QTimer::timeout, this, &Mirror::update);
+        const auto later = [this] { m_update.start(); };
+        connect(&window, &TForm1::readerNotice, this, later);
+        connect(qApp, &QApplication::focusChanged, this, later);
+        qApp->installEventFilter(this);
+    }
+    ~Mirror() override
+    {
+        if (s_mirror == this)
+            s_mirror = nullptr;
+    }
+    Mirror(const Mirror &) = delete;
+    Mirror &operator=(const Mirror &) = delete;
+
+    // An assistive tool's action on a mirrored element: "press" (a button,
+    // the hide box), "value" (a slider, in seconds), "focus".
+    static void act(const std::string &id, const std::string &action, double value)
+    {
+        QObject *object = s_mirror ? s_mirror->m_objects.value(QString::fromStdString(id)) : nullptr;
+        QAccessibleInterface *face = object ? QAccessible::queryAccessibleInterface(object) : nullptr;
+        if (!face)
+            return;
+        if (action == "press") {
+            if (QAccessibleActionInterface *actions = face->actionInterface()) {
+                const QStringList names = actions->actionNames();
+                if (names.contains(QAccessibleActionInterface::toggleAction()))
+                    actions->doAction(QAccessibleActionInterface::toggleAction());
+                else if (names.contains(QAccessibleActionInterface::pressAction()))
+                    actions->doAction(QAccessibleActionInterface::pressAction());
+            }
+        } else if (action == "value") {
+            if (QAccessibleValueInterface *values = face->valueInterface())
+                values->setCurrentValue(value);
+        } else if (action == "focus") {
+            if (auto *widget = qobject_cast<QWidget *>(object); widget && widget->isEnabled())
+                widget->setFocus(Qt::OtherFocusReason);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (watched == &m_window || qobject_cast<QMessageBox *>(watched))
+                m_update.start();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QString idOf(QObject *object)
+    {
+        QString id = m_ids.value(object);
+        if (id.isEmpty()) {
+            id = QStringLiteral("o%1").arg(++m_lastId);
+            m_ids.insert(object, id);
+            m_objects.insert(id, object);
+            connect(object, &QObject::destroyed, this, [this, object, id] {
+                m_ids.remove(object);
+                m_objects.remove(id);
+            });
+        }
+        return id;
+    }
+
+    static QString roleName(QAccessible::Role role)
+    {
+        switch (role) {
+        case QAccessible::PushButton:
+            return QStringLiteral("button");
+        case QAccessible::CheckBox:
+            return QStringLiteral("checkbox");
+        case QAccessible::Slider:
+            return QStringLiteral("slider");
+        case QAccessible::Grouping:
+            return QStringLiteral("group");
+        case QAccessible::StaticText:
+            return QStringLiteral("text");
+        default:
+            return QString();
+        }
+    }
+
+    // The node of face and those under it that a reader finds: nothing for
+    // what is hidden, and, unless it has the focus, for what lies outside
+    // the window's shown part (the settings while it is narrowed).
+    void addNode(QAccessibleInterface *face, const QRect &shown, QJsonArray &into)
+    {
+        const QAccessible::State state = face->state();
+        const QRect rect = face->rect();
+        const bool focusInside = [&] {
+            auto *widget = qobject_cast<QWidget *>(face->object());
+            QWidget *focus = QApplication::focusWidget();
+            return widget && focus && (focus == widget || widget->isAncestorOf(focus));
+        }();
+        if (state.invisible || (!rect.intersects(shown) && !focusInside))
+            return;
+        QJsonArray children;
+        for (int i = 0; i < face->childCount(); ++i) {
+            if (QAccessibleInterface *child = face->child(i))
+                addNode(child, shown, children);
+        }
+        const QString role = roleName(face->role());
+        const QString name = face->text(QAccessible::Name);
+        if (role.isEmpty() || (role == QLatin1String("text") && name.isEmpty())) {
+            // No element of its own: its children stand in its place.
+            for (const auto &child : std::as_const(children))
+                into.append(child);
+            return;
+        }
+        QJsonObject node{{QStringLiteral("id"), idOf(face->object())},
+                         {QStringLiteral("role"), role},
+                         {QStringLiteral("name"), name},
+                         {QStringLiteral("x"), rect.x()},
+                         {QStringLiteral("y"), rect.y()},
+                         {QStringLiteral("w"), rect.width()},
+                         {QStringLiteral("h"), rect.height()}};
+        const QString description = face->text(QAccessible::Description);
+        if (!description.isEmpty())
+            node.insert(QStringLiteral("description"), description);
+        if (state.checkable)
+            node.insert(QStringLiteral("checked"), bool(state.checked));
+        if (QAccessibleValueInterface *value = face->valueInterface()) {
+            node.insert(QStringLiteral("value"), value->currentValue().toDouble());
+            node.insert(QStringLiteral("min"), value->minimumValue().toDouble());
+            node.insert(QStringLiteral("max"), value->maximumValue().toDouble());
+            node.insert(QStringLiteral("step"), value->minimumStepSize().toDouble());
+            node.insert(QStringLiteral("valueText"), face->text(QAccessible::Value));
+        }
+        if (!children.isEmpty())
+            node.insert(QStringLiteral("children"), children);
+        into.append(node);
+    }
+
+    QJsonObject rootOf(QWidget *window, const QString &role)
+    {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(window);
+        QJsonArray children;
+        const QRect shown(window->mapToGlobal(QPoint(0, 0)), window->size());
+        for (int i = 0; face && i < face->childCount(); ++i) {
+            if (QAccessibleInterface *child = face->child(i))
+                addNode(child, shown, children);
+        }
+        return {{QStringLiteral("id"), idOf(window)},
+                {QStringLiteral("role"), role},
+                {QStringLiteral("name"), window->windowTitle()},
+                {QStringLiteral("x"), shown.x()},
+                {QStringLiteral("y"), shown.y()},
+                {QStringLiteral("w"), shown.width()},
+                {QStringLiteral("h"), shown.height()},
+                {QStringLiteral("children"), children}};
+    }
+
+    void update()
+    {
+        QJsonArray roots;
+        if (m_window.isVisible())
+            roots.append(rootOf(&m_window, QStringLiteral("window")));
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible())
+                roots.append(rootOf(box, QStringLiteral("dialog")));
+        }
+        QWidget *focus = QApplication::focusWidget();
+        const QJsonObject tree{{QStringLiteral("roots"), roots},
+                               {QStringLiteral("focus"), focus ? idOf(focus) : QString()}};
+        const QByteArray json = QJsonDocument(tree).toJson(QJsonDocument::Compact);
+        if (json == m_last)
+            return;
+        m_last = json;
+        rukatto_mirror_update(json.constData());
+    }
+
+    static inline Mirror *s_mirror = nullptr;
+    TForm1 &m_window;
+    QTimer m_update;
+    QByteArray m_last;
+    QHash<QObject *, QString> m_ids;
+    QHash<QString, QPointer<QObject>> m_objects;
+    int m_lastId = 0;
+};
+
 } // namespace
 
 void prepare()
@@ -179,6 +401,12 @@ void adopt(TForm1 &window)
     window.setWindowFlag(Qt::FramelessWindowHint);
     rukatto_page_title(window.windowTitle().toUtf8().constData());
     new Host(window);
+    new Mirror(window);
 }
 
 } // namespace PageHost
+
+EMSCRIPTEN_BINDINGS(rukatto_page)
+{
+    emscripten::function("rukattoAct", &PageHost::Mirror::act);
+}

@@ -1,0 +1,149 @@
+// The program's accessible tree as the page's own elements. The screen
+// readers of Chromebooks and iPads read the page, and the program draws on a
+// canvas; Qt 6.4 puts nothing of its own there. The program hands over what a
+// reader finds (window/PageHost_web.cpp: roles, names, values, states and
+// places) whenever it changes, and this keeps one element for each, over the
+// place where it is drawn: buttons as buttons, the sliders as range inputs
+// with their value in seconds, the hide box as a check box, texts as text.
+// They draw nothing and let every pointer through to the canvas. The canvas,
+// which keeps the keyboard, owns them, and names the one that has the
+// program's focus as its active descendant. What a reader does to an element
+// goes back to the program, as a click or a user's move would.
+"use strict";
+window.rukattoMirror = (() => {
+  const elements = new Map();   // id -> element
+  let container = null, canvas = null, act = () => {};
+
+  function set(element, name, value) {
+    if (value === null || value === undefined || value === false) {
+      if (element.hasAttribute(name))
+        element.removeAttribute(name);
+    } else if (element.getAttribute(name) !== String(value)) {
+      element.setAttribute(name, String(value));
+    }
+  }
+
+  function make(node) {
+    let element;
+    switch (node.role) {
+    case "button":
+      element = document.createElement("button");
+      element.type = "button";
+      element.addEventListener("click", () => act(node.id, "press", 0));
+      break;
+    case "checkbox":
+      element = document.createElement("input");
+      element.type = "checkbox";
+      // The program says what the box shows; a reader's click asks it.
+      element.addEventListener("click", (event) => {
+        event.preventDefault();
+        act(element.dataset.id, "press", 0);
+      });
+      break;
+    case "slider":
+      element = document.createElement("input");
+      element.type = "range";
+      element.addEventListener("input", () => act(element.dataset.id, "value", Number(element.value)));
+      break;
+    default:
+      element = document.createElement("div");
+    }
+    element.id = "mirror-" + node.id;
+    element.dataset.id = node.id;
+    element.dataset.role = node.role;
+    if (element.tagName !== "DIV") {
+      // Not in the page's tab order: Tab is the program's own. A reader
+      // that moves the focus here moves the program's, and the keys go on
+      // to the program.
+      element.tabIndex = -1;
+      element.addEventListener("focus", () => {
+        act(element.dataset.id, "focus", 0);
+        canvas?.focus({ preventScroll: true });
+      });
+    }
+    return element;
+  }
+
+  function show(node, parent, origin, seen, index) {
+    let element = elements.get(node.id);
+    if (!element || element.dataset.role !== node.role) {
+      element?.remove();
+      element = make(node);
+      elements.set(node.id, element);
+    }
+    seen.add(node.id);
+    if (parent.children[index] !== element)
+      parent.insertBefore(element, parent.children[index] ?? null);
+    const style = `left:${node.x - origin.x}px;top:${node.y - origin.y}px;width:${node.w}px;height:${node.h}px`;
+    set(element, "style", style);
+    switch (node.role) {
+    case "window":
+      set(element, "role", "none");
+      break;
+    case "dialog":
+      set(element, "role", "alertdialog");
+      set(element, "aria-modal", "true");
+      set(element, "aria-label", node.name);
+      break;
+    case "group":
+      set(element, "role", "group");
+      set(element, "aria-label", node.name);
+      break;
+    case "text":
+      if (element.textContent !== node.name)
+        element.textContent = node.name;
+      break;
+    case "button":
+      if (element.textContent !== node.name)
+        element.textContent = node.name;
+      break;
+    case "checkbox":
+      set(element, "aria-label", node.name);
+      if (element.checked !== node.checked)
+        element.checked = node.checked;
+      break;
+    case "slider": {
+      set(element, "aria-label", node.name);
+      // A step of what the value's text shows: whole seconds, or tenths.
+      const decimals = /[.,](\d+)/.exec(node.valueText)?.[1].length ?? 0;
+      set(element, "min", node.min);
+      set(element, "max", node.max);
+      set(element, "step", (10 ** -decimals).toFixed(decimals));
+      set(element, "aria-valuetext", node.valueText);
+      if (element.value !== String(node.value))
+        element.value = String(node.value);
+      break;
+    }
+    }
+    set(element, "aria-description", node.description && node.description !== node.valueText ? node.description : null);
+    const children = node.children ?? [];
+    children.forEach((child, i) => show(child, element, node, seen, i));
+    while (element.children.length > children.length)
+      element.lastElementChild.remove();
+  }
+
+  function update(tree, action) {
+    act = action;
+    container ??= document.getElementById("mirror");
+    canvas ??= document.getElementById("qtcanvas");
+    if (!container)
+      return;
+    const seen = new Set();
+    tree.roots.forEach((root, i) => show(root, container, { x: 0, y: 0 }, seen, i));
+    while (container.children.length > tree.roots.length)
+      container.lastElementChild.remove();
+    for (const [id, element] of elements) {
+      if (!seen.has(id)) {
+        element.remove();
+        elements.delete(id);
+      }
+    }
+    // A message box is modal: the window behind it is not for reading.
+    const modal = tree.roots.some((root) => root.role === "dialog");
+    for (const root of tree.roots)
+      set(elements.get(root.id), "aria-hidden", modal && root.role === "window" ? "true" : null);
+    set(canvas, "aria-activedescendant", elements.has(tree.focus) ? "mirror-" + tree.focus : null);
+  }
+
+  return { update };
+})();
