@@ -38,6 +38,20 @@ EM_JS(void, rukatto_page_announce, (const char *text), {
         region.textContent = UTF8ToString(text);
 });
 
+// A zoom changes the pixel ratio the program draws at (pinch zoom too, as
+// the page counts it in). Qt 6.4 then redraws only what changes next, over a
+// backing store of the new size, so the rest shows torn until the program
+// draws it all anew.
+EM_JS(void, rukatto_page_redraw_on_resize, (), {
+    let ratio = window.devicePixelRatio;
+    window.addEventListener("resize", () => {
+        if (window.devicePixelRatio !== ratio) {
+            ratio = window.devicePixelRatio;
+            Module.rukattoRedraw();
+        }
+    });
+});
+
 // The page's mirror (mirror.js) of what a reader finds; what is done to it
 // comes back through rukattoAct.
 EM_JS(void, rukatto_mirror_update, (const char *tree), {
@@ -396,12 +410,22 @@ void prepare()
     QGuiApplication::setFont(font);
 }
 
+// Every window drawn anew, as a whole.
+void redraw()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            window->update();
+    }
+}
+
 void adopt(TForm1 &window)
 {
     window.setWindowFlag(Qt::FramelessWindowHint);
     rukatto_page_title(window.windowTitle().toUtf8().constData());
     new Host(window);
     new Mirror(window);
+    rukatto_page_redraw_on_resize();
 }
 
 } // namespace PageHost
@@ -409,4 +433,5 @@ void adopt(TForm1 &window)
 EMSCRIPTEN_BINDINGS(rukatto_page)
 {
     emscripten::function("rukattoAct", &PageHost::Mirror::act);
+    emscripten::function("rukattoRedraw", &PageHost::redraw);
 }

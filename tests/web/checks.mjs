@@ -157,6 +157,136 @@ export const checks = [
     await page.waitForWindow((w) => !w.expanded, "narrowed by Space on 「ほぞんしない」");
   } },
 
+  { name: "a screen reader finds the window's parts, narrowed and widened", needs: ["accessibilityTree"],
+    run: async ({ open, note }) => {
+      const page = await open();
+      await page.load();
+      const read = async (what) => {
+        const tree = await page.readerTree();
+        const lines = tree.map(({ role, name, checked, focused }) =>
+          `${role} "${name.trim()}"${checked !== undefined ? " checked=" + checked : ""}${focused ? " focused" : ""}`);
+        note(`${what}:\n      ` + lines.join("\n      "));
+        return lines.filter((line) => !/^RootWebArea/.test(line)).map((line) => line.replace(/ focused$/, ""));
+      };
+      const signal = ['StaticText "じどう"', 'StaticText "くるま の しんごう あお"', 'StaticText "ひと の しんごう あか"',
+                      'StaticText "ひと ×"', 'StaticText "くるま ○"', 'button "つぎ　の　どうさ"',
+                      'button "じどう⇔しゅどう"', 'button "おしまい"', 'button "せってい"'];
+      const live = 'StaticText "くるま の しんごう あお、ひと の しんごう あか、ひと ×、くるま ○"';
+      await page.waitFor(() => document.querySelectorAll("#mirror button").length === 4, null,
+                         { what: "the mirror of the narrowed window" });
+      assert.deepEqual(await read("narrowed"), ['application "Rukatto （るかっと）"', ...signal, live]);
+      await page.click("ButtonSet");
+      await page.waitForWindow((w) => w.expanded, "widened");
+      await page.waitFor(() => document.querySelectorAll("#mirror button").length === 7, null,
+                         { what: "the mirror of the widened window" });
+      const slider = (name, value) => [`StaticText "${name}"`, `slider "${name}"`, `StaticText "${value}"`, 'StaticText "秒"'];
+      assert.deepEqual(await read("widened"), ['application "Rukatto （るかっと）"', ...signal,
+        'StaticText "せってい"', 'group "きりかえじかん"', ...slider("つぎのどうさまで", "10"),
+        ...slider("「あか」が　かさなる　じかん", "3.0"), ...slider("ほこうしゃ　てんめつ　の　はやさ", "0.5"),
+        'checkbox "ひと　と　くるま　を　かくす" checked=false', 'button "ほぞん"', 'button "ほぞんしない"', 'button "きていち"',
+        live]);
+      // Chromium's protocol shows a slider's number only; the text a reader
+      // says is the element's own.
+      for (const [name, text] of [["つぎのどうさまで", "10 秒"], ["「あか」が　かさなる　じかん", "3.0秒"],
+                                  ["ほこうしゃ　てんめつ　の　はやさ", "0.5秒"]])
+        assert.equal((await page.mirrored("slider", name))?.valueText, text, name);
+    } },
+
+  { name: "a reader's activation of the mirrored 「★」 steps the signal", run: async ({ open }) => {
+    const page = await open();
+    await page.load();
+    await page.waitFor(() => document.querySelectorAll("#mirror button").length > 0, null, { what: "the mirror" });
+    await page.clearSamples();
+    assert.ok(await page.actOnMirrored("button", "つぎ　の　どうさ"), "no mirrored 「★」");
+    await page.seen("Y/R");
+  } },
+
+  { name: "a slider set through the mirror shows its new seconds", run: async ({ open }) => {
+    const page = await open();
+    await page.load();
+    await page.click("ButtonSet");
+    await page.waitForWindow((w) => w.expanded, "widened");
+    const name = "「あか」が　かさなる　じかん";
+    await page.waitFor((n) => [...document.querySelectorAll("#mirror input[type=range]")].some((e) => e.getAttribute("aria-label") === n),
+                       name, { what: "the mirrored slider" });
+    const before = await page.evaluate(() => window.__rukattoTest.region("LabelS"));
+    assert.ok(await page.actOnMirrored("slider", name, 5), "no mirrored slider");
+    await page.waitFor((before) => window.__rukattoTest.region("LabelS") !== before, before,
+                       { what: "LabelS drawn anew" });
+    const mirrored = await page.waitFor((n) => {
+      const e = [...document.querySelectorAll("#mirror input[type=range]")].find((x) => x.getAttribute("aria-label") === n);
+      return e?.getAttribute("aria-valuetext") === "5.0秒" && e.value;
+    }, name, { what: "the slider's mirror to say 5.0秒" });
+    assert.equal(Number(mirrored), 5);
+  } },
+
+  { name: "Tab moves the reader's focus through the mirrored controls in the program's order", run: async ({ open }) => {
+    const page = await open();
+    await page.load();
+    const order = ["つぎ　の　どうさ", "じどう⇔しゅどう", "おしまい", "せってい", "つぎのどうさまで", "「あか」が　かさなる　じかん",
+                   "ほこうしゃ　てんめつ　の　はやさ", "ひと　と　くるま　を　かくす", "きていち", "ほぞんしない", "ほぞん",
+                   "つぎ　の　どうさ"];
+    const focus = () => page.readerFocus().then((name) => name?.trim() ?? null);
+    await page.waitFor(() => document.getElementById("qtcanvas")?.getAttribute("aria-activedescendant"), null,
+                       { what: "the reader's focus on a mirrored control" });
+    assert.equal(await focus(), order[0]);
+    for (const name of order.slice(1)) {
+      await page.press("Tab");
+      await page.waitFor((n) => {
+        const id = document.getElementById("qtcanvas").getAttribute("aria-activedescendant");
+        const e = id && document.getElementById(id);
+        return e && (e.getAttribute("aria-label") ?? e.textContent).trim() === n;
+      }, name, { what: `the reader's focus on ${name}` });
+      assert.ok((await page.focusInProgram()).ours, "the keyboard focus left the program");
+    }
+  } },
+
+  { name: "4 s of blinking change nothing a reader finds", run: async ({ open }) => {
+    const page = await open();
+    await page.load("/", { settings: "[Form]\r\nSequenceN=6000\r\nSequenceS=400\r\nTenmetsu=100\r\nHideMC=0\r\n" });
+    await page.clearSamples();
+    await page.seen("R/-", 20000);
+    await page.evaluate(() => {
+      const t = window.__rukattoTest;
+      t.mirrorChanges = [];
+      const watch = (target, options) => new MutationObserver((records) => t.mirrorChanges.push(...records.map(
+        (r) => `${r.type} ${r.target.id || r.target.nodeName} ${r.attributeName ?? ""}`))).observe(target, options);
+      watch(document.getElementById("mirror"), { subtree: true, childList: true, attributes: true, characterData: true });
+      watch(document.getElementById("qtcanvas"), { attributes: true, attributeFilter: ["aria-activedescendant"] });
+      watch(document.getElementById("announcer"), { subtree: true, childList: true, characterData: true });
+    });
+    await page.clearSamples();
+    await sleep(4000);
+    const blinks = (await page.samples()).length;
+    assert.ok(blinks >= 10, `the walk lamp changed ${blinks} times in 4 s`);
+    assert.deepEqual(await page.evaluate(() => window.__rukattoTest.mirrorChanges), []);
+  } },
+
+  { name: "the page may be zoomed, and the window stays sharp at 200 %", run: async ({ open, note }) => {
+    const page = await open();
+    await page.load();
+    const viewport = await page.evaluate(() => document.querySelector('meta[name="viewport"]').content);
+    assert.ok(!/user-scalable\s*=\s*(no|0)|maximum-scale\s*=\s*(0|1(\.0*)?)\b/.test(viewport), "zoom forbidden: " + viewport);
+    if (!page.driver.zoom) {
+      note("the page's zoom itself is not tried here: the engine's driver cannot zoom or pinch");
+      return;
+    }
+    const sharp = (factor) => page.waitFor((f) => {
+      const c = document.getElementById("qtcanvas");
+      return c.width === Math.round(c.clientWidth * f) && window.__rukattoTest.look() !== null;
+    }, factor, { what: `the canvas at ${factor} device pixels a CSS pixel, the window drawn` });
+    // Pinched to 200 %: the page counts the pinch into the pixel ratio.
+    await page.driver.pinch(2);
+    await sharp(2);
+    await page.driver.pinch(1);
+    await sharp(1);
+    // The browser's zoom at 200 %: the pixel ratio doubles, the page's
+    // width in CSS pixels halves.
+    await page.driver.zoom(2);
+    await sharp(2);
+    await page.waitForWindow((w) => w.page[0] === 400, "on the page zoomed to 200 %");
+  } },
+
   { name: "touch: a tap on 「★」 steps", needs: ["touch"], run: async ({ open }) => {
     const page = await open({ touch: true });
     await page.load();

@@ -109,6 +109,71 @@ export class Page {
     return this.driver.resize(width, height);
   }
 
+  // The page's accessibility tree as the engine gives a screen reader: its
+  // nodes in document order, each "role name" with its states, the nodes
+  // that say nothing left out.
+  async readerTree() {
+    const nodes = await this.driver.accessibilityTree();
+    const byId = new Map(nodes.map((n) => [n.nodeId, n]));
+    const lines = [];
+    const walk = (node) => {
+      const role = node.role?.value, name = node.name?.value ?? "";
+      if (!node.ignored && !["none", "generic", "InlineTextBox", "LineBreak"].includes(role)) {
+        const states = Object.fromEntries((node.properties ?? []).map((p) => [p.name, p.value?.value]));
+        lines.push({ role, name, checked: states.checked, focused: states.focused === true,
+                     hidden: states.hidden === true });
+      }
+      // A control's own text is its name already.
+      if (["button", "checkbox", "slider"].includes(role))
+        return;
+      for (const child of node.childIds ?? [])
+        if (byId.has(child))
+          walk(byId.get(child));
+    };
+    walk(nodes[0]);
+    return lines;
+  }
+
+  // The mirrored element a reader finds for role and name, as the page
+  // holds it: its tag and what it says.
+  mirrored(role, name) {
+    return this.driver.evaluate(([role, name]) => {
+      const named = (e) => (e.getAttribute("aria-label") ?? e.textContent) === name;
+      const element = [...document.querySelectorAll(`#mirror [data-role="${role}"]`)].find(named);
+      return element ? { id: element.id, value: element.value ?? null, valueText: element.getAttribute("aria-valuetext"),
+                         checked: element.checked ?? null } : null;
+    }, [role, name]);
+  }
+
+  // What a reader does to a mirrored element: activates it, or sets a
+  // slider's value, as the page's own events say.
+  actOnMirrored(role, name, value = null) {
+    return this.driver.evaluate(([role, name, value]) => {
+      const named = (e) => (e.getAttribute("aria-label") ?? e.textContent) === name;
+      const element = [...document.querySelectorAll(`#mirror [data-role="${role}"]`)].find(named);
+      if (!element)
+        return false;
+      if (value === null) {
+        element.click();
+      } else {
+        element.value = String(value);
+        element.dispatchEvent(new Event("input", { bubbles: true }));
+        element.dispatchEvent(new Event("change", { bubbles: true }));
+      }
+      return true;
+    }, [role, name, value]);
+  }
+
+  // The name of the mirrored element that the reader's focus is on: the
+  // canvas's active descendant.
+  readerFocus() {
+    return this.driver.evaluate(() => {
+      const id = document.getElementById("qtcanvas")?.getAttribute("aria-activedescendant");
+      const element = id && document.getElementById(id);
+      return element ? element.getAttribute("aria-label") ?? element.textContent : null;
+    });
+  }
+
   // Takes the browser offline or back; false where it cannot.
   async setOffline(offline) {
     if (!this.driver.setOffline)

@@ -18,6 +18,8 @@ export async function start() {
       const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: ratio,
                                                  hasTouch: touch });
       const page = await context.newPage();
+      let cdp = null;
+      const devtools = async () => (cdp ??= await context.newCDPSession(page));
       return {
         goto: (url) => page.goto(url),
         reload: () => page.reload(),
@@ -28,6 +30,13 @@ export async function start() {
         screenshot: (path) => page.screenshot({ path }),
         resize: (w, h) => page.setViewportSize({ width: w, height: h }),
         setOffline: (offline) => context.setOffline(offline),
+        // The page's accessibility tree as Chromium gives a screen reader.
+        accessibilityTree: async () => (await (await devtools()).send("Accessibility.getFullAXTree")).nodes,
+        // The browser's zoom (the pixel ratio grows, the page's CSS size
+        // shrinks) and a pinch's (the visual viewport scales).
+        zoom: async (factor) => (await devtools()).send("Emulation.setDeviceMetricsOverride",
+          { width: Math.round(width / factor), height: Math.round(height / factor), deviceScaleFactor: ratio * factor, mobile: false }),
+        pinch: async (scale) => (await devtools()).send("Emulation.setPageScaleFactor", { pageScaleFactor: scale }),
         close: () => context.close(),
       };
     },

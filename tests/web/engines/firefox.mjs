@@ -5,7 +5,10 @@ import puppeteer from "puppeteer-core";
 
 export const name = "firefox";
 export const needsDisplay = true;
-export const cannot = {};
+export const cannot = {
+  accessibilityTree: "WebDriver BiDi in Firefox ESR gives no accessibility tree",
+  zoom: "WebDriver BiDi cannot zoom or pinch the page",
+};
 
 export async function start({ display }) {
   const browser = await puppeteer.launch({

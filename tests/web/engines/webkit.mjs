@@ -13,6 +13,8 @@ export const narrowestPage = 460;
 export const cannot = {
   touch: "WebKitGTK's WebDriver delivers touch actions as mouse events",
   offline: "WebDriver has no offline mode (the server going away stands in for it)",
+  accessibilityTree: "WebKitGTK gives its accessibility tree over AT-SPI only, which MiniBrowser under WebDriver does not reach here",
+  zoom: "WebDriver can neither zoom the page nor pinch it",
 };
 
 const Keys = { Space: "\uE00D", Tab: "\uE004", Enter: "\uE007" };
