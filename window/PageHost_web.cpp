@@ -38,8 +38,8 @@ EM_JS(void, rukatto_page_announce, (const char *text), {
         region.textContent = UTF8ToString(text);
 });
 
-// A zoom changes the pixel ratio the program draws at (pinch zoom too, as
-// the page counts it in). Qt 6.4 then redraws only what changes next, over a
+// The browser's zoom changes the pixel ratio the program draws at (a pinch
+// does not: the browser enlarges the canvas as drawn). Qt 6.4 then redraws only what changes next, over a
 // backing store of the new size, so the rest shows torn until the program
 // draws it all anew.
 EM_JS(void, rukatto_page_redraw_on_resize, (), {

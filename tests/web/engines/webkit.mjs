@@ -74,14 +74,26 @@ export async function start({ display }) {
                   { type: "pointerDown", button: 0 }, { type: "pointerUp", button: 0 }] }] });
       // The window's size less what the browser's own parts take.
       async function resize(w, h) {
+        // The window manager may take a moment to apply a size: each try
+        // waits for it before measuring again.
+        const inner = () => evaluate(() => [innerWidth, innerHeight]);
         for (let i = 0; i < 3; ++i) {
-          const [innerW, innerH] = await evaluate(() => [innerWidth, innerHeight]);
+          const [innerW, innerH] = await inner();
           if (innerW === w && innerH === h)
             return;
           const rect = await session("GET", "/window/rect");
           await session("POST", "/window/rect", { width: rect.width + w - innerW, height: rect.height + h - innerH });
+          for (let wait = 0; wait < 20; ++wait) {
+            const [nowW, nowH] = await inner();
+            if (nowW !== innerW || nowH !== innerH)
+              break;
+            await new Promise((done) => setTimeout(done, 50));
+          }
         }
-        throw new Error(`the page is not ${w}x${h}: ` + await evaluate(() => [innerWidth, innerHeight]));
+        const [innerW, innerH] = await inner();
+        if (innerW === w && innerH === h)
+          return;
+        throw new Error(`the page is not ${w}x${h}: ${innerW}x${innerH}`);
       }
       try {
         await session("POST", "/url", { url: "about:blank" });
