@@ -49,6 +49,12 @@ elseif(RUKATTO_PNG_PICTURES)
     set(_rukatto_render_depends ${RUKATTO_RENDER_TOOL})
 endif()
 
+# The browser build downloads every picture: there, zopflipng (Debian's
+# zopfli) packs each PNG anew, losslessly, 8 % smaller than zlib's best.
+if(EMSCRIPTEN)
+    find_program(RUKATTO_ZOPFLIPNG zopflipng REQUIRED)
+endif()
+
 # rukatto_render(OUTPUTS <var> SVG <file> COMMENT <text> FILES <pattern>
 #                SIZES <pixels>... | SCALES <percent>...)
 # A build step that renders <file> into one PNG per size (a square of that
@@ -69,8 +75,15 @@ function(rukatto_render)
             list(APPEND specs ${n}=${file})
         endif()
     endforeach()
+    set(squeeze)
+    if(RUKATTO_ZOPFLIPNG)
+        foreach(file IN LISTS outputs)
+            list(APPEND squeeze COMMAND ${RUKATTO_ZOPFLIPNG} -y --keepchunks=pHYs ${file} ${file})
+        endforeach()
+    endif()
     add_custom_command(OUTPUT ${outputs}
         COMMAND ${RUKATTO_RENDER_TOOL} ${arg_SVG} ${specs}
+        ${squeeze}
         DEPENDS ${_rukatto_render_depends} ${arg_SVG}
         COMMENT "${arg_COMMENT}"
         VERBATIM)

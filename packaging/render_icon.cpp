@@ -38,6 +38,20 @@ std::optional<int> parseSize(const QString &text)
     return size;
 }
 
+// Every pixel fully opaque (QImage::hasAlphaChannel says only what the format
+// could hold).
+bool isOpaque(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return false;
+        }
+    }
+    return true;
+}
+
 QByteArray renderPng(QSvgRenderer &renderer, QSize size)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -55,9 +69,11 @@ QByteArray renderPng(QSvgRenderer &renderer, QSize size)
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    // Quality 0: zlib's strongest compression, 6 % smaller; the browser build
-    // downloads every one of these.
-    if (!image.convertToFormat(QImage::Format_ARGB32).save(&buffer, "PNG", 0))
+    // An opaque picture goes without its alpha channel (the crossing's PNGs
+    // 8 % smaller, the same pixels), and quality 0 is zlib's strongest
+    // compression, 6 % smaller: the browser build downloads every one.
+    const QImage::Format format = isOpaque(image) ? QImage::Format_RGB32 : QImage::Format_ARGB32;
+    if (!image.convertToFormat(format).save(&buffer, "PNG", 0))
         fail(QStringLiteral("cannot encode a %1x%2 pixel PNG").arg(size.width()).arg(size.height()));
     return png;
 }

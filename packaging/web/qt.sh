@@ -33,6 +33,9 @@ options+=(
     -no-feature-scroller -no-feature-inputdialog
     # Rich text in labels and boxes: the program shows plain text only.
     -no-feature-texthtmlparser -no-feature-cssparser
+    # SHA-3 (which Qt's OpenGL shader cache links, unused here) in its small
+    # form, without an unrolled copy of the permutation per block size.
+    -no-feature-sha3-fast
 )
 
 qt_key_inputs() {
