@@ -294,11 +294,7 @@ export const checks = [
   { name: "「せってい」 widens the window, 「ほぞん」 persists across a reload", run: async ({ open, shot }) => {
     const page = await open();
     await page.load();
-    await page.click("ButtonSet");
-    await page.waitForWindow((w) => w.expanded, "widened");
-    await shot(page, "expanded-1x");
-    await page.click("CheckBox1");
-    await page.waitForWindow((w) => w.covered, "with the boy and the car covered");
+    await widenAndCover(page, () => shot(page, "expanded-1x"));
     await page.click("ButtonOK");
     await page.waitForWindow((w) => !w.expanded, "narrowed after 「ほぞん」");
     const saved = await page.stored();
@@ -311,10 +307,7 @@ export const checks = [
   { name: "「ほぞんしない」 keeps the storage as it was", run: async ({ open }) => {
     const page = await open();
     await page.load("/", { settings: ShortTimes });
-    await page.click("ButtonSet");
-    await page.waitForWindow((w) => w.expanded, "widened");
-    await page.click("CheckBox1");
-    await page.waitForWindow((w) => w.covered, "with the boy and the car covered");
+    await widenAndCover(page);
     await page.click("ButtonCancel");
     await page.waitForWindow((w) => !w.expanded, "narrowed after 「ほぞんしない」");
     assert.equal(await page.stored(), ShortTimes);
@@ -326,10 +319,7 @@ export const checks = [
     // Another tab of the same page changes the stored file meanwhile.
     const other = ShortTimes.replace("Tenmetsu=100", "Tenmetsu=200") + "[Other]\r\nkeep=1\r\n";
     await page.evaluate(([key, text]) => localStorage.setItem(key, btoa(text)), [settingsKey("/"), other]);
-    await page.click("ButtonSet");
-    await page.waitForWindow((w) => w.expanded, "widened");
-    await page.click("CheckBox1");
-    await page.waitForWindow((w) => w.covered, "with the boy and the car covered");
+    await widenAndCover(page);
     await page.click("ButtonOK");
     await page.waitForWindow((w) => !w.expanded, "narrowed after 「ほぞん」");
     const saved = await page.stored();
@@ -469,10 +459,7 @@ export const checks = [
     await page.load("/class2/");
     await page.waitForWindow((w) => !w.covered, "of /class2/ with the boy and the car");
     await page.load("/class1/");
-    await page.click("ButtonSet");
-    await page.waitForWindow((w) => w.expanded, "widened");
-    await page.click("CheckBox1");
-    await page.waitForWindow((w) => w.covered, "with the boy and the car covered");
+    await widenAndCover(page);
     await page.click("ButtonOK");
     await page.waitForWindow((w) => !w.expanded, "narrowed after 「ほぞん」");
     const keys = await page.evaluate(() => Object.keys(localStorage).sort());
@@ -487,6 +474,16 @@ export const checks = [
 
 // A click or key that switches between automatic and manual: done once the
 // placard (「じどう」/「しゅどう」) has changed. The samples start afresh.
+// 「せってい」, then the hide box ticked: the boy and the car covered. Between
+// the two, whatever the check wants of the widened window.
+async function widenAndCover(page, whenWidened = async () => {}) {
+  await page.click("ButtonSet");
+  await page.waitForWindow((w) => w.expanded, "widened");
+  await whenWidened();
+  await page.click("CheckBox1");
+  await page.waitForWindow((w) => w.covered, "with the boy and the car covered");
+}
+
 async function switchMode(page, act) {
   const placard = await page.evaluate(() => window.__rukattoTest.region("LabelAM"));
   await act();
