@@ -36,6 +36,9 @@ options+=(
     # SHA-3 (which Qt's OpenGL shader cache links, unused here) in its small
     # form, without an unrolled copy of the permutation per block size.
     -no-feature-sha3-fast
+    # Qt's copy of the MIME database (340 KB, compressed already), which
+    # only a file dropped on the page would consult.
+    -no-feature-mimetype-database
 )
 
 qt_key_inputs() {

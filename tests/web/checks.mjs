@@ -65,9 +65,18 @@ export const checks = [
           timed[timed.length - 1][1] += p[1];
       }
       const cycle = timed.slice(timed.findIndex(([s]) => s === "Y/R"));
+      // A state starts somewhere in the frame gap before the first frame
+      // that shows it: frames the browser dropped there (a gap longer than
+      // usual) widen what its measured time may be off by, a late tick of
+      // the program's does not.
+      const usual = gaps.median;
+      const dropped = (at) => Math.max(0, frameGapAt(frames, at) - usual);
       const expect = (i, state, ms, what) => {
-        if (cycle[i]?.[0] !== state || Math.abs(cycle[i][1] - ms) > PhaseSlack)
-          problems.push(`${what}: expected ${state} for ${ms} ms, saw ${cycle[i]?.[0]} for ${cycle[i]?.[1]} ms`);
+        const [seenState, seenMs, at] = cycle[i] ?? [];
+        const slack = seenState === undefined ? 0 : PhaseSlack + dropped(at) + dropped(at + seenMs);
+        if (seenState !== state || Math.abs(seenMs - ms) > slack)
+          problems.push(`${what}: expected ${state} for ${ms} ms, saw ${seenState} for ${seenMs} ms` +
+                        (slack > PhaseSlack ? ` (${Math.round(slack)} ms allowed for dropped frames)` : ""));
       };
       // The walk lamp stays lit into the blinking phase for two blink
       // intervals before it first goes dark, so walking shows 1000 + 200 ms.
@@ -525,14 +534,17 @@ function frameGaps(frames) {
 // Each blink step: when it began, how long it showed, and the gaps between
 // the frames at its start and its end. A step off its 100 ms next to a long
 // gap is dropped frames (the browser); else a late tick (the program).
+// The gap between the first animation frame at or after `time` and the one
+// before it.
+function frameGapAt(frames, time) {
+  const k = frames.findIndex((t) => Math.round(t) >= time);
+  return k > 0 ? frames[k] - frames[k - 1] : 0;
+}
+
 function blinkTimeline(blink, frames) {
   const usual = frameGaps(frames).median;
-  const gapAt = (time) => {
-    const k = frames.findIndex((t) => Math.round(t) >= time);
-    return k > 0 ? frames[k] - frames[k - 1] : 0;
-  };
   return blink.map(([s, ms, at]) => {
-    const gaps = [gapAt(at), gapAt(at + ms)];
+    const gaps = [frameGapAt(frames, at), frameGapAt(frames, at + ms)];
     const verdict = Math.abs(ms - 100) <= 30 ? "" : Math.max(...gaps) > 1.5 * usual ? ", dropped frames" : ", late tick";
     return `${s} at ${at} for ${ms} (frame gaps ${gaps.map(Math.round).join("/")}${verdict})`;
   }).join("; ");
