@@ -38,10 +38,10 @@ EM_JS(void, rukatto_page_announce, (const char *text), {
         region.textContent = UTF8ToString(text);
 });
 
-// The browser's zoom changes the pixel ratio the program draws at (a pinch
-// does not: the browser enlarges the canvas as drawn). Qt 6.4 then redraws only what changes next, over a
-// backing store of the new size, so the rest shows torn until the program
-// draws it all anew.
+// A zoom changes the pixel ratio the program draws at (a pinch too, as the
+// page counts it in). Qt 6.4 then uploads
+// its windows' pictures into textures of the other ratio's size, torn, until
+// each window is made anew.
 EM_JS(void, rukatto_page_redraw_on_resize, (), {
     let ratio = window.devicePixelRatio;
     window.addEventListener("resize", () => {
@@ -410,12 +410,25 @@ void prepare()
     QGuiApplication::setFont(font);
 }
 
-// Every window drawn anew, as a whole.
+// Every window shown made anew: a change of a flag the browser has no use
+// for gives it a native window, and so a backing store, of the new pixel
+// ratio. The main window first, so that an open box stays over it; the focus
+// comes back where it was.
 void redraw()
 {
+    QWidget *focus = QApplication::focusWidget();
+    QList<QWidget *> windows;
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (window->isVisible())
-            window->update();
+            windows.insert(qobject_cast<TForm1 *>(window) ? 0 : windows.size(), window);
+    }
+    for (QWidget *window : std::as_const(windows)) {
+        window->setWindowFlags(window->windowFlags() ^ Qt::NoDropShadowWindowHint);
+        window->show();
+    }
+    if (focus) {
+        focus->activateWindow();
+        focus->setFocus();
     }
 }
 

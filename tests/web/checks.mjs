@@ -277,13 +277,18 @@ export const checks = [
     const viewport = await page.evaluate(() => document.querySelector('meta[name="viewport"]').content);
     assert.ok(!/user-scalable\s*=\s*(no|0)|maximum-scale\s*=\s*(0|1(\.0*)?)\b/.test(viewport), "zoom forbidden: " + viewport);
     if (!page.driver.zoom) {
-      note("the page's zoom itself is not tried here: the engine's driver cannot zoom it");
+      note("the page's zoom itself is not tried here: the engine's driver cannot zoom or pinch");
       return;
     }
     const sharp = (factor) => page.waitFor((f) => {
       const c = document.getElementById("qtcanvas");
       return c.width === Math.round(c.clientWidth * f) && window.__rukattoTest.look() !== null;
     }, factor, { what: `the canvas at ${factor} device pixels a CSS pixel, the window drawn` });
+    // Pinched to 200 %: the page counts the pinch into the pixel ratio.
+    await page.driver.pinch(2);
+    await sharp(2);
+    await page.driver.pinch(1);
+    await sharp(1);
     // The browser's zoom at 200 %: the pixel ratio doubles, the page's
     // width in CSS pixels halves.
     await page.driver.zoom(2);

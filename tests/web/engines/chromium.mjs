@@ -32,10 +32,11 @@ export async function start() {
         setOffline: (offline) => context.setOffline(offline),
         // The page's accessibility tree as Chromium gives a screen reader.
         accessibilityTree: async () => (await (await devtools()).send("Accessibility.getFullAXTree")).nodes,
-        // The browser's zoom: the pixel ratio grows, the page's CSS size
-        // shrinks.
+        // The browser's zoom (the pixel ratio grows, the page's CSS size
+        // shrinks) and a pinch's (the visual viewport scales).
         zoom: async (factor) => (await devtools()).send("Emulation.setDeviceMetricsOverride",
           { width: Math.round(width / factor), height: Math.round(height / factor), deviceScaleFactor: ratio * factor, mobile: false }),
+        pinch: async (scale) => (await devtools()).send("Emulation.setPageScaleFactor", { pageScaleFactor: scale }),
         close: () => context.close(),
       };
     },
