@@ -449,7 +449,7 @@ export const checks = [
     }
   } },
 
-  { name: "on a page narrower than the widened window (400x700) the window stays on it and the panel can be reached",
+  { name: "on a page narrower than the widened window (400 wide, or the narrowest the engine allows) the window stays on it and the panel can be reached",
     run: async ({ open, layout, note, narrowestPage }) => {
       // A phone's width, or as near as the browser's window goes.
       const width = Math.max(400, narrowestPage);
