@@ -91,6 +91,7 @@ export const checks = [
       while (cycle[i] && (cycle[i][0] === "R/B" || cycle[i][0] === "R/-"))
         ++i;
       const blink = cycle.slice(3, i);
+      note("blink: " + blinkTimeline(blink, frames));
       const blinking = 200 + blink.reduce((sum, [, ms]) => sum + ms, 0);
       if (blink.length < 5 || blink[0][0] !== "R/-")
         problems.push("the walk lamp did not blink");
