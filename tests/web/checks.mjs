@@ -87,6 +87,7 @@ export const checks = [
       // On a busy machine a tick may come late and the next on time, or
       // the browser skip frames, so a lit or dark spell of a few
       // milliseconds may go unseen: then the ones around it run together.
+      // A frame with both walk lamps lit still fails, above.
       let i = 3;
       while (cycle[i] && (cycle[i][0] === "R/B" || cycle[i][0] === "R/-"))
         ++i;
@@ -95,9 +96,14 @@ export const checks = [
       const blinking = 200 + blink.reduce((sum, [, ms]) => sum + ms, 0);
       if (blink.length < 5 || blink[0][0] !== "R/-")
         problems.push("the walk lamp did not blink");
-      if (!blink.every(([, ms]) => ms >= 20 && ms <= 350))
-        problems.push("a blink step out of 20..350 ms");
-      if (Math.abs(blinking - 1000) > PhaseSlack)
+      // Each step lasts one interval, or three where a spell too short for
+      // any frame to show went unseen between the two around it; give or
+      // take 30 ms and what frames dropped at its ends hide.
+      const offTime = blink.filter(([, ms, at]) => ms < 20 || ms > 330 + dropped(at) + dropped(at + ms));
+      if (offTime.length)
+        problems.push("blink steps off their time: " + offTime.map(([state, ms, at]) => `${state} at ${at} for ${ms} ms`).join(", "));
+      const blinkEnd = blink.length ? blink[blink.length - 1][2] + blink[blink.length - 1][1] : 0;
+      if (Math.abs(blinking - 1000) > PhaseSlack + dropped(blink[0]?.[2] ?? 0) + dropped(blinkEnd))
         problems.push(`the blinking phase lasted ${blinking} ms`);
       expect(i, "R/R", 400, "all red after blinking");
       expect(i + 1, "B/R", 1000, "car blue");
