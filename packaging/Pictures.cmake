@@ -78,7 +78,9 @@ function(rukatto_render)
     set(squeeze)
     if(RUKATTO_ZOPFLIPNG)
         foreach(file IN LISTS outputs)
-            list(APPEND squeeze COMMAND ${RUKATTO_ZOPFLIPNG} -y --keepchunks=pHYs ${file} ${file})
+            # Its report of each file to /dev/null; failures still fail.
+            list(APPEND squeeze COMMAND sh -c "\"$0\" -y --keepchunks=pHYs \"$1\" \"$1\" >/dev/null"
+                 ${RUKATTO_ZOPFLIPNG} ${file})
         endforeach()
     endif()
     add_custom_command(OUTPUT ${outputs}
