@@ -39,9 +39,8 @@ EM_JS(void, rukatto_page_announce, (const char *text), {
 });
 
 // A zoom changes the pixel ratio the program draws at (a pinch too, as the
-// page counts it in). Qt 6.4 then uploads
-// its windows' pictures into textures of the other ratio's size, torn, until
-// each window is made anew.
+// page counts it in). Qt 6.4 then uploads its windows' pictures into textures
+// of the other ratio's size, torn, until each window is made anew (redraw).
 EM_JS(void, rukatto_page_redraw_on_resize, (), {
     let ratio = window.devicePixelRatio;
     window.addEventListener("resize", () => {

@@ -102,8 +102,8 @@ export const checks = [
       const offTime = blink.filter(([, ms, at]) => ms < 20 || ms > 330 + dropped(at) + dropped(at + ms));
       if (offTime.length)
         problems.push("blink steps off their time: " + offTime.map(([state, ms, at]) => `${state} at ${at} for ${ms} ms`).join(", "));
-      const blinkEnd = blink.length ? blink[blink.length - 1][2] + blink[blink.length - 1][1] : 0;
-      if (Math.abs(blinking - 1000) > PhaseSlack + dropped(blink[0]?.[2] ?? 0) + dropped(blinkEnd))
+      const [, lastMs = 0, lastAt = 0] = blink.at(-1) ?? [];
+      if (Math.abs(blinking - 1000) > PhaseSlack + dropped(blink[0]?.[2] ?? 0) + dropped(lastAt + lastMs))
         problems.push(`the blinking phase lasted ${blinking} ms`);
       expect(i, "R/R", 400, "all red after blinking");
       expect(i + 1, "B/R", 1000, "car blue");
@@ -493,8 +493,6 @@ export const checks = [
   } },
 ];
 
-// A click or key that switches between automatic and manual: done once the
-// placard (「じどう」/「しゅどう」) has changed. The samples start afresh.
 // 「せってい」, then the hide box ticked: the boy and the car covered. Between
 // the two, whatever the check wants of the widened window.
 async function widenAndCover(page, whenWidened = async () => {}) {
@@ -505,6 +503,8 @@ async function widenAndCover(page, whenWidened = async () => {}) {
   await page.waitForWindow((w) => w.covered, "with the boy and the car covered");
 }
 
+// A click or key that switches between automatic and manual: done once the
+// placard (「じどう」/「しゅどう」) has changed. The samples start afresh.
 async function switchMode(page, act) {
   const placard = await page.evaluate(() => window.__rukattoTest.region("LabelAM"));
   await act();
@@ -543,9 +543,6 @@ function frameGaps(frames) {
   return { median, max, text: `${frames.length} frames, gaps median ${median.toFixed(1)} ms, max ${max.toFixed(1)} ms` };
 }
 
-// Each blink step: when it began, how long it showed, and the gaps between
-// the frames at its start and its end. A step off its 100 ms next to a long
-// gap is dropped frames (the browser); else a late tick (the program).
 // The gap between the first animation frame at or after `time` and the one
 // before it.
 function frameGapAt(frames, time) {
@@ -553,6 +550,9 @@ function frameGapAt(frames, time) {
   return k > 0 ? frames[k] - frames[k - 1] : 0;
 }
 
+// Each blink step: when it began, how long it showed, and the gaps between
+// the frames at its start and its end. A step off its 100 ms next to a long
+// gap is dropped frames (the browser); else a late tick (the program).
 function blinkTimeline(blink, frames) {
   const usual = frameGaps(frames).median;
   return blink.map(([s, ms, at]) => {
