@@ -37,6 +37,9 @@ foreach(_rukatto_unused Qt6::QWasmIntegrationPlugin_resources_1 Qt6::Widgets_res
     set_property(TARGET ${_rukatto_unused} PROPERTY IMPORTED_OBJECTS_RELEASE "")
 endforeach()
 target_sources(rukatto PRIVATE ${web}/left_out_resources.cpp)
+# The page holds the program's start until the class's settings file has
+# come (index.html), through the module's run dependencies.
+set_property(TARGET rukatto PROPERTY QT_WASM_EXTRA_EXPORTED_METHODS addRunDependency,removeRunDependency)
 # What Qt does for its browser programs: qtloader.js beside the program,
 # the runtime methods Qt's JavaScript calls.
 qt_finalize_target(rukatto)
@@ -48,11 +51,11 @@ qt_finalize_target(rukatto)
 # (python3-fonttools), cuts it.
 set(RUKATTO_FONT /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf CACHE FILEPATH "The font of the browser build")
 set(_rukatto_font_out ${CMAKE_BINARY_DIR}/fonts/RukattoGothic.ttf)
+file(GLOB _rukatto_texts CONFIGURE_DEPENDS
+     ${PROJECT_SOURCE_DIR}/window/*.cpp ${PROJECT_SOURCE_DIR}/window/*.h
+     ${PROJECT_SOURCE_DIR}/signal/*.cpp ${PROJECT_SOURCE_DIR}/signal/*.h
+     ${PROJECT_SOURCE_DIR}/components/*.cpp ${PROJECT_SOURCE_DIR}/components/*.h)
 if(RUKATTO_FONT_CUT)
-    file(GLOB _rukatto_texts CONFIGURE_DEPENDS
-         ${PROJECT_SOURCE_DIR}/window/*.cpp ${PROJECT_SOURCE_DIR}/window/*.h
-         ${PROJECT_SOURCE_DIR}/signal/*.cpp ${PROJECT_SOURCE_DIR}/signal/*.h
-         ${PROJECT_SOURCE_DIR}/components/*.cpp ${PROJECT_SOURCE_DIR}/components/*.h)
     add_custom_command(OUTPUT ${_rukatto_font_out}
         COMMAND /usr/bin/python3 ${web}/font_subset.py ${RUKATTO_FONT} "Rukatto Gothic"
                 ${_rukatto_font_out} ${_rukatto_texts}
@@ -64,6 +67,16 @@ else()
 endif()
 qt_add_resources(rukatto_window webfont PREFIX /fonts BASE ${CMAKE_BINARY_DIR}/fonts
                  OPTIONS ${RUKATTO_RCC_OPTIONS} FILES ${_rukatto_font_out})
+# The same font with every character of JIS X 0208 besides, beside the page,
+# "Rukatto Gothic More": fetched only when a box shows a text the program's
+# font cannot draw, such as the name of the page's folder
+# (window/PageFont_web.cpp).
+add_custom_command(OUTPUT ${site}/RukattoGothicMore.ttf
+    COMMAND /usr/bin/python3 ${web}/font_subset.py --japanese ${RUKATTO_FONT} "Rukatto Gothic More"
+            ${site}/RukattoGothicMore.ttf ${_rukatto_texts}
+    DEPENDS ${web}/font_subset.py ${RUKATTO_FONT} ${_rukatto_texts}
+    COMMENT "Cutting the font with all of JIS X 0208"
+    VERBATIM)
 
 # The page, its manifest and icons (the window icon's SVG, rendered for the
 # tab, the home screen and the installed app).
@@ -74,15 +87,17 @@ rukatto_render(OUTPUTS _rukatto_web_icons SVG ${PROJECT_SOURCE_DIR}/assets/icon.
                FILES ${site}/icon-<n>.png SIZES 16 32 180 192 512)
 
 # The program and Qt's loader beside the page, then the service worker,
-# which names every file and their hash.
+# which names every file with its hash.
 set(_rukatto_site_files index.html manifest.webmanifest mirror.js qtloader.js rukatto.js rukatto.wasm
     icon-16.png icon-32.png icon-180.png icon-192.png icon-512.png)
+# Kept by the worker only once the page asks for them.
+set(_rukatto_site_later RukattoGothicMore.ttf)
 add_custom_command(OUTPUT ${site}/sw.js
     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:rukatto> $<TARGET_FILE_DIR:rukatto>/rukatto.wasm
             $<TARGET_FILE_DIR:rukatto>/qtloader.js ${site}/
-    COMMAND ${CMAKE_COMMAND} -DSITE=${site} -DTEMPLATE=${web}/sw.js.in
-            "-DFILES=${_rukatto_site_files}" -P ${web}/ServiceWorker.cmake
-    DEPENDS rukatto ${web}/sw.js.in ${web}/ServiceWorker.cmake ${_rukatto_web_icons}
+    COMMAND /usr/bin/python3 ${web}/service_worker.py ${site} ${web}/sw.js.in ${_rukatto_site_files}
+            --later ${_rukatto_site_later}
+    DEPENDS rukatto ${web}/sw.js.in ${web}/service_worker.py ${_rukatto_web_icons} ${site}/RukattoGothicMore.ttf
             ${site}/index.html ${site}/manifest.webmanifest ${site}/mirror.js
     COMMENT "Laying out the site with its service worker"
     VERBATIM)
@@ -91,7 +106,7 @@ add_custom_target(rukatto_site ALL DEPENDS ${site}/sw.js)
 set(CPACK_PACKAGE_FILE_NAME rukatto-${PROJECT_VERSION}-web)
 include(${CMAKE_CURRENT_LIST_DIR}/Zip.cmake)
 # The zip: the site's files at its top, and the licences.
-foreach(file IN LISTS _rukatto_site_files)
+foreach(file IN LISTS _rukatto_site_files _rukatto_site_later)
     install(FILES ${site}/${file} DESTINATION .)
 endforeach()
 install(FILES ${site}/sw.js DESTINATION .)

@@ -15,6 +15,12 @@
 // at /class1/ has "class1/rukatto.ini". The storage answers at once, so a
 // refusal (a full quota, storage blocked for the site) is known before
 // "ほぞん" closes the panel.
+//
+// A school sets a whole class as a desktop folder's file sets every copy made
+// of it: with a rukatto.ini beside the page, which the page fetches before
+// the program starts (index.html). A device reads it until it has saved a
+// file of its own; its first save starts from the class's file, as a desktop
+// save keeps what else the file holds.
 
 // clang-format off
 EM_JS(int, rukatto_page_folder, (char *buffer, int size), {
@@ -50,10 +56,24 @@ EM_JS(void, rukatto_stored_copy, (const char *key, char *buffer, int size), {
 EM_JS(int, rukatto_store, (const char *key, const char *value), {
     try {
         window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
-        return 1;
     } catch (e) {
         return 0;
     }
+    // Asks the browser to keep the site's storage when it runs short of
+    // space, once there is something of the user's in it. Where it asks the
+    // user (Firefox), it asks right after they pressed "ほぞん".
+    if (navigator.storage && navigator.storage.persist)
+        navigator.storage.persist().catch(() => {});
+    return 1;
+});
+
+EM_JS(int, rukatto_class_file_length, (), {
+    const bytes = Module.rukattoClassFile;
+    return bytes ? bytes.length : 0;
+});
+
+EM_JS(void, rukatto_class_file_copy, (char *buffer, int size), {
+    HEAPU8.set(Module.rukattoClassFile.subarray(0, size), buffer);
 });
 // clang-format on
 
@@ -79,26 +99,41 @@ const QByteArray &storageKey()
     return key;
 }
 
-// The stored bytes: empty when nothing is stored, nothing at all when the
-// storage refused to answer.
-std::optional<QByteArray> storedBytes()
+// What the device keeps of this page's settings: its own file, none (it has
+// never saved), or nothing known when the storage refused to answer.
+struct DeviceFile {
+    bool refused = false;
+    std::optional<QByteArray> bytes;
+};
+
+DeviceFile deviceFile()
 {
     const int length = rukatto_stored_length(storageKey().constData());
     if (length == -2)
-        return std::nullopt;
+        return {.refused = true};
     if (length < 0)
-        return QByteArray();
+        return {};
     QByteArray base64(length + 1, '\0');
     rukatto_stored_copy(storageKey().constData(), base64.data(), int(base64.size()));
     base64.chop(1);
-    return QByteArray::fromBase64(base64);
+    return {.bytes = QByteArray::fromBase64(base64)};
+}
+
+// The class's file as the page fetched it; empty when there was none.
+QByteArray classFile()
+{
+    QByteArray bytes(rukatto_class_file_length(), '\0');
+    if (!bytes.isEmpty())
+        rukatto_class_file_copy(bytes.data(), int(bytes.size()));
+    return bytes;
 }
 
 } // namespace
 
 void LoadSettings()
 {
-    SettingsText::read(Signal, storedBytes().value_or(QByteArray()));
+    const DeviceFile own = deviceFile();
+    SettingsText::read(Signal, own.bytes ? *own.bytes : classFile());
 }
 
 void SaveSettings()
@@ -106,10 +141,10 @@ void SaveSettings()
     // Merged into the file as it is now, as a desktop save reads the file
     // again: another tab of this page may have saved since this one started.
     // A file that cannot be read is not replaced by one that lacks it.
-    const std::optional<QByteArray> stored = storedBytes();
-    if (!stored)
+    const DeviceFile own = deviceFile();
+    if (own.refused)
         SettingsFile::refuseWrite(filePath());
-    const QByteArray content = SettingsText::updatedContent(*stored, Signal);
+    const QByteArray content = SettingsText::updatedContent(own.bytes ? *own.bytes : classFile(), Signal);
     if (!rukatto_store(storageKey().constData(), content.toBase64().constData()))
         SettingsFile::refuseWrite(filePath());
 }

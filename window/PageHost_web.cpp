@@ -1,13 +1,12 @@
 #include "PageHost.h"
 
+#include "PageFont.h"
 #include "ReaderNotice.h"
 #include "TForm1.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QEvent>
-#include <QFont>
-#include <QFontDatabase>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -219,11 +218,14 @@ public:
     Mirror &operator=(const Mirror &) = delete;
 
     // An assistive tool's action on a mirrored element: "press" (a button,
-    // the hide box), "value" (a slider, in seconds), "focus".
+    // the hide box), "value" (a slider, in seconds), "focus". Only where a
+    // person could act: nothing behind an open message box.
     static void act(const std::string &id, const std::string &action, double value)
     {
         QObject *object = s_mirror ? s_mirror->m_objects.value(QString::fromStdString(id)) : nullptr;
-        QAccessibleInterface *face = object ? QAccessible::queryAccessibleInterface(object) : nullptr;
+        if (!object || blockedByBox(object))
+            return;
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(object);
         if (!face)
             return;
         if (action == "press") {
@@ -244,6 +246,14 @@ public:
     }
 
 protected:
+    // Whether a box open over the window takes the input object would get.
+    static bool blockedByBox(const QObject *object)
+    {
+        const QWidget *box = QApplication::activeModalWidget();
+        const auto *widget = qobject_cast<const QWidget *>(object);
+        return box && !(widget && (widget == box || box->isAncestorOf(widget)));
+    }
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         switch (event->type()) {
@@ -261,6 +271,14 @@ protected:
     }
 
 private:
+    // Whether a box open over the window takes the input object would get.
+    static bool blockedByBox(const QObject *object)
+    {
+        const QWidget *box = QApplication::activeModalWidget();
+        const auto *widget = qobject_cast<const QWidget *>(object);
+        return box && !(widget && (widget == box || box->isAncestorOf(widget)));
+    }
+
     QString idOf(QObject *object)
     {
         QString id = m_ids.value(object);
@@ -396,17 +414,7 @@ private:
 
 void prepare()
 {
-    // The browser offers no fonts to Qt: the program brings its own, compiled
-    // in (packaging/Web.cmake), and names it wherever the window asks for
-    // its gothic.
-    const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/RukattoGothic.ttf"));
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    if (families.isEmpty())
-        return;
-    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), families.first());
-    QFont font = QGuiApplication::font();
-    font.setFamilies(families);
-    QGuiApplication::setFont(font);
+    PageFont::install();
 }
 
 // Every window shown made anew: a change of a flag the browser has no use

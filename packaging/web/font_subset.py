@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """Build tool: cuts a font down to the characters the program can show.
 
-    font_subset.py FONT FAMILY OUT.ttf SOURCE...
+    font_subset.py [--japanese] FONT FAMILY OUT.ttf SOURCE...
 
 The characters are those of every string literal in the given sources, and
 all printable ASCII (numbers, the decimal separator, Qt's own "OK"). Taken
 from the code at each build, so a changed text never shows a missing glyph.
-The cut font is named FAMILY: the IPA font licence lets a changed font go
-out only under a name of its own.
+With --japanese, also every character of JIS X 0208, the set that Japanese
+names are written in (for texts from outside the program, such as a folder's
+name). The cut font is named FAMILY: the IPA font licence lets a changed font
+go out only under a name of its own.
 """
 import re
 import sys
@@ -18,9 +20,25 @@ from fontTools.ttLib import TTFont
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 
 
+def jis_x_0208():
+    """Every character of JIS X 0208, by its two-byte Shift-JIS codes."""
+    chars = set()
+    for lead in [*range(0x81, 0xA0), *range(0xE0, 0xF0)]:
+        for trail in [*range(0x40, 0x7F), *range(0x80, 0xFD)]:
+            try:
+                chars.update(bytes([lead, trail]).decode("shift_jis"))
+            except UnicodeDecodeError:
+                pass
+    return chars
+
+
 def main():
-    font, family, out, *sources = sys.argv[1:]
+    args = sys.argv[1:]
+    japanese = args[0] == "--japanese"
+    font, family, out, *sources = args[1:] if japanese else args
     chars = {chr(c) for c in range(0x20, 0x7F)}
+    if japanese:
+        chars |= jis_x_0208()
     for path in sources:
         with open(path, encoding="utf-8") as f:
             for literal in LITERAL.findall(f.read()):

@@ -8,6 +8,7 @@
 import assert from "node:assert/strict";
 import { setTimeout as sleep } from "node:timers/promises";
 import { settingsKey } from "./page.mjs";
+import { classFile, updateSetups } from "./server.mjs";
 
 // Short times, so that a whole cycle shows in a few seconds.
 const ShortTimes = "[Form]\r\nSequenceN=1000\r\nSequenceS=400\r\nTenmetsu=100\r\nHideMC=0\r\n";
@@ -351,13 +352,7 @@ export const checks = [
   { name: "a refused store shows the error box and the panel stays open", run: async ({ open, shot }) => {
     const page = await open();
     await page.load();
-    // The page's storage full: the browser refuses the next write.
-    await page.evaluate(() => {
-      let chunk = "x".repeat(1 << 20);
-      for (let i = 0; chunk.length >= 16; ++i) {
-        try { localStorage.setItem("filler" + i, chunk); } catch { chunk = chunk.slice(chunk.length / 2); }
-      }
-    });
+    await fillStorage(page);
     await page.click("ButtonSet");
     await page.waitForWindow((w) => w.expanded, "widened");
     await page.keepPixels();
@@ -491,6 +486,142 @@ export const checks = [
     await page.load("/class1/");
     await page.waitForWindow((w) => w.covered, "of /class1/ with the boy and the car hidden");
   } },
+
+  { name: "a class's settings file beside the page sets a fresh device, offline too, until the device's own 「ほぞん」",
+    run: async ({ open, server, note }) => {
+      assert.ok(classFile.includes("HideMC=1") && classFile.includes("SequenceN=1000"));
+      const page = await open();
+      await page.load("/class3/");
+      await page.waitForWindow((w) => w.covered, "of /class3/ with the boy and the car hidden, as its class file says");
+      await page.clearSamples();
+      await page.seen("Y/R", 3000);
+      // Offline the worker's copy of the class file serves: taken through
+      // the worker once it is in charge.
+      await page.serviceWorkerInCharge();
+      await page.reload();
+      server.down = true;
+      try {
+        note(await page.setOffline(true) ? "browser offline, server gone" : "server gone (the browser cannot go offline)");
+        await page.reload();
+        await page.waitForWindow((w) => w.covered, "offline, with the class file's settings");
+      } finally {
+        server.down = false;
+        await page.setOffline(false);
+      }
+      // The device's own file from its first 「ほぞん」 on, made from the
+      // class's.
+      await page.click("ButtonSet");
+      await page.waitForWindow((w) => w.expanded, "widened");
+      await page.click("CheckBox1");
+      await page.waitForWindow((w) => !w.covered, "with the boy and the car shown");
+      await page.click("ButtonOK");
+      await page.waitForWindow((w) => !w.expanded, "narrowed after 「ほぞん」");
+      assert.equal(await page.stored(), classFile.replace("HideMC=1", "HideMC=0"));
+      await page.reload();
+      await page.waitForWindow((w) => !w.covered, "with the device's own settings, not the class file's");
+      // No class file (404), or one the server fails to send (500): the
+      // defaults, and no error on the page.
+      for (const path of ["/class1/", "/broken/"]) {
+        const fresh = await open();
+        await fresh.load(path);
+        await fresh.clearSamples();
+        await noStepFor(fresh, 1500, `in the first 1.5 s of ${path}, whose car blue lasts 10 s`);
+        assert.ok(!(await fresh.look()).covered, `${path} covered the boy and the car`);
+        await fresh.close();
+      }
+    } },
+
+  { name: "a copy in the folder /3年1組/ runs, keeps its settings under that name and says it in the refused-save box",
+    run: async ({ open, shot }) => {
+      const page = await open();
+      await page.load("/3年1組/");
+      await widenAndCover(page);
+      await page.click("ButtonOK");
+      await page.waitForWindow((w) => !w.expanded, "narrowed after 「ほぞん」");
+      assert.deepEqual(await page.evaluate(() => Object.keys(localStorage)), ["3年1組/rukatto.ini"]);
+      await fillStorage(page);
+      await page.click("ButtonSet");
+      await page.waitForWindow((w) => w.expanded, "widened");
+      await page.keepPixels();
+      await page.click("ButtonOK");
+      await waitForBox(page, "the error box");
+      await shot(page, "refused-folder-1x");
+      const text = await page.waitFor(() => document.querySelector('#mirror [data-role="dialog"]')?.textContent, null,
+                                      { what: "the box in the mirror" });
+      assert.ok(text.includes("/3年1組/rukatto.ini に書き込めません"), "the box says: " + text);
+    } },
+
+  { name: "with the quit question open, a reader's press on 「★」 behind it changes nothing", run: async ({ open }) => {
+    const page = await open();
+    await page.load("/", { settings: ShortTimes });
+    await switchMode(page, () => page.click("BitBtn2"));
+    await page.keepPixels();
+    await page.click("ButtonEnd");
+    await waitForBox(page, "the question 「るかっと」を　おしまい？");
+    await page.waitFor(() => document.querySelector('#mirror [data-role="dialog"]'), null, { what: "the box in the mirror" });
+    await page.clearSamples();
+    for (const act of [() => page.actOnMirrored("button", "つぎ　の　どうさ"),
+                       () => page.actOnMirrored("button", "じどう⇔しゅどう")])
+      assert.ok(await act(), "no mirrored button behind the box");
+    await noStepFor(page, 2000, "behind the open box");
+    // Answered 「いいえ」, the same press steps.
+    await page.press("Escape");
+    await page.waitFor(() => !document.querySelector('#mirror [data-role="dialog"]'), null, { what: "the box to close" });
+    await page.clearSamples();
+    assert.ok(await page.actOnMirrored("button", "つぎ　の　どうさ"));
+    await page.seen("Y/R");
+  } },
+
+  ...updateSetups.map(({ name }, index) => ({
+    name: `a new version reaches the device whole, served with ${name}`, needs: ["keptWorker"],
+    run: async ({ open, server, note }) => {
+      const update = server.updateServers[index];
+      await update.lay();
+      const page = await open();
+      const covered = ShortTimes.replace("HideMC=0", "HideMC=1");
+      await page.load("/", { settings: covered, origin: update.url });
+      await page.serviceWorkerInCharge();
+      // Visits under the worker: what it keeps is now in the HTTP cache too.
+      await page.reload();
+      const second = await update.lay("the second build");
+      // This visit finds the new worker; the page runs on as it came.
+      await page.reload();
+      const kept = await page.waitFor(async (expected) => {
+        const names = (await caches.keys()).filter((name) => name.startsWith("rukatto "));
+        const kept = {};
+        for (const name of names) {
+          const cache = await caches.open(name);
+          for (const request of await cache.keys()) {
+            const digest = await crypto.subtle.digest("SHA-256", await (await cache.match(request)).arrayBuffer());
+            const file = new URL(request.url).pathname.slice(1) || "./";
+            kept[`${names.length > 1 ? name.slice(-16) + " " : ""}${file}`] =
+              "sha256-" + btoa(String.fromCharCode(...new Uint8Array(digest)));
+          }
+        }
+        window.__rukattoTest.kept = kept;
+        const same = Object.keys(expected).length === Object.keys(kept).length &&
+                     Object.entries(expected).every(([file, hash]) => kept[file] === hash);
+        return same && kept;
+      }, second, { timeout: 30000, what: "the worker to keep the second build's files, and only them" })
+        .catch(async (e) => {
+          const kept = await page.evaluate(() => window.__rukattoTest.kept);
+          const old = Object.entries(kept ?? {}).filter(([file, hash]) => second[file] !== hash).map(([file]) => file);
+          e.message += `\n   kept other than the second build's: ${old.join(", ") || "-"}`;
+          throw e;
+        });
+      note(`kept ${Object.keys(kept).length} files, all the second build's`);
+      // The next visit runs the second build, with the settings kept.
+      await page.reload();
+      assert.ok(await page.evaluate(() => {
+        const walker = document.createTreeWalker(document, NodeFilter.SHOW_COMMENT);
+        while (walker.nextNode())
+          if (walker.currentNode.data.includes("the second build"))
+            return true;
+        return false;
+      }), "the page is not the second build's");
+      await page.waitForWindow((w) => w.covered, "of the second build, with the settings saved before");
+      assert.equal(await page.stored(), covered);
+    } })),
 ];
 
 // 「せってい」, then the hide box ticked: the boy and the car covered. Between
@@ -522,6 +653,16 @@ async function noStepFor(page, ms, when) {
   await sleep(ms);
   const steps = (await page.samples()).filter(([, state]) => phase(state) !== phase(before));
   assert.deepEqual(steps, [], `stepped ${when}`);
+}
+
+// The page's storage full: the browser refuses the next write.
+function fillStorage(page) {
+  return page.evaluate(() => {
+    let chunk = "x".repeat(1 << 20);
+    for (let i = 0; chunk.length >= 16; ++i) {
+      try { localStorage.setItem("filler" + i, chunk); } catch { chunk = chunk.slice(chunk.length / 2); }
+    }
+  });
 }
 
 // A message box over the window: a large change since the pixels were kept.

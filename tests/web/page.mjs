@@ -18,19 +18,26 @@ export class Page {
     this.memory = null;
   }
 
-  // Opens the site at path (a copy's folder), with a settings file stored
-  // first when given, and waits for the first window. Returns the time from
-  // navigation to the first frame showing car blue and walker red.
-  async load(path = "/", { settings = null } = {}) {
+  // Opens the site at path (a copy's folder) of the test's server, or of
+  // another at origin, with a settings file stored first when given, and
+  // waits for the first window. Returns the time from navigation to the
+  // first frame showing car blue and walker red.
+  async load(path = "/", { settings = null, origin = this.server.url } = {}) {
     await this.collect();
     if (settings !== null) {
-      await this.driver.goto(this.server.url + "/blank");
+      await this.driver.goto(origin + "/blank.html");
       await this.driver.evaluate(([key, text]) => localStorage.setItem(key, btoa(text)),
                                  [settingsKey(path), settings]);
     }
     this.path = path;
-    await this.driver.goto(this.server.url + path);
+    await this.driver.goto(origin + encodeURI(path));
     return this.firstWindow();
+  }
+
+  // Waits until the service worker has taken over the page.
+  serviceWorkerInCharge() {
+    return this.waitFor(() => navigator.serviceWorker.controller?.state === "activated", null,
+                        { timeout: 15000, what: "the service worker to take over" });
   }
 
   async reload() {

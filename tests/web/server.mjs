@@ -1,49 +1,190 @@
-// The site as a school's web server would serve it, on 127.0.0.1: at "/" and
-// again at "/class1/" and "/class2/" (two copies on one host). Into each
-// index.html it serves, the test's in-page script goes first in <head>,
-// inline, so it is there before the page's own scripts run and also in the
-// copy the service worker keeps for offline use. "/blank" is an empty page of
-// the same origin, where the test puts settings before the program starts.
-// While `down` is set, every request is refused, as when the server is gone.
-import { createServer } from "node:http";
-import { readFile } from "node:fs/promises";
-import { extname, join, normalize } from "node:path";
+// The site as a school's web server serves it: Debian's nginx on 127.0.0.1,
+// with its own MIME types and the location block the README gives
+// (packaging/web/nginx-location.conf). The site is laid out in a folder of
+// the test's: at "/" and again in copies, each in a folder of its own
+// (`copies`), one of them with a class's settings file beside its page. Into
+// each index.html the test's in-page script goes first in <head>, inline, so
+// it is there before the page's own scripts run and also in the copy the
+// service worker keeps for offline use; the worker is then written anew for
+// the changed page, as the build writes it. "/blank.html" beside it is an
+// empty page of the same origin, where the test puts settings before the
+// program starts. While `down` is set, every connection is closed unanswered, as
+// when the server is gone.
+//
+// Two more servers, each on a port of its own, serve a site that a check
+// replaces by a second build (`updateServers`), under the caching headers
+// that static servers commonly send.
+import { execFileSync } from "node:child_process";
+import { rmSync, writeFileSync } from "node:fs";
+import { chmod, mkdir, mkdtemp, readFile, rm, symlink, utimes, writeFile } from "node:fs/promises";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { startProcess } from "./processes.mjs";
 
-const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
-                ".png": "image/png", ".webmanifest": "application/manifest+json" };
-export const copies = ["/class1/", "/class2/"];
+const web = join(dirname(fileURLToPath(import.meta.url)), "../../packaging/web");
+
+// Copies of the site on the same host, by folder: "class3" has a class's
+// settings file (`classFile`), "broken" one the server fails to send.
+const copies = ["/class1/", "/class2/", "/class3/", "/broken/", "/3年1組/"];
+export const classFile = "[Form]\r\nSequenceN=1000\r\nSequenceS=400\r\nTenmetsu=100\r\nHideMC=1\r\n";
+
+// The caching setups of the update check: nginx's own default (Last-Modified,
+// from which a browser takes a file as fresh for a tenth of its age; without
+// the ETag, as Apache and many others send it), and a fixed max-age.
+export const updateSetups = [
+  { name: "Last-Modified only", directives: "etag off;" },
+  { name: "Cache-Control: max-age=600", directives: 'add_header Cache-Control "max-age=600";' },
+];
+
+const freePort = () => new Promise((ok) => {
+  const probe = createServer().listen(0, "127.0.0.1", () => {
+    const { port } = probe.address();
+    probe.close(() => ok(port));
+  });
+});
+
+// The files the build's worker keeps, as its sw.js lists them: those it
+// keeps as it installs (`files`, "./" for the folder's page among them), and
+// those once asked for (`later`), each with its hash.
+async function workersFiles(folder) {
+  const sw = await readFile(join(folder, "sw.js"), "utf8");
+  const list = (name) => JSON.parse(sw.match(new RegExp(`^const ${name} = (\\{.*\\});$`, "m"))[1]);
+  return { files: list("files"), later: list("later") };
+}
+
+async function builtFiles(site) {
+  const { files, later } = await workersFiles(site);
+  return { now: Object.keys(files).filter((name) => name !== "./"), later: Object.keys(later) };
+}
+
+// A copy of the site in folder: the test's script in its page and, for a
+// second build, a mark added to every text file; its worker written anew.
+// Returns the files the worker keeps as it installs, each with its hash.
+async function layOut(site, folder, script, mark = null) {
+  await rm(folder, { recursive: true, force: true });
+  await mkdir(folder, { recursive: true });
+  const { now, later } = await builtFiles(site);
+  await writeFile(join(folder, "blank.html"), "<!doctype html><title>blank</title>");
+  for (const name of [...now, ...later]) {
+    let body = await readFile(join(site, name));
+    if (name === "index.html")
+      body = Buffer.from(body.toString().replace(/<head>\n?/, (head) => head + script));
+    if (mark !== null && /\.(html|js)$/.test(name))
+      body = Buffer.concat([body, Buffer.from(name.endsWith(".js") ? `\n// ${mark}\n` : `<!-- ${mark} -->\n`)]);
+    else if (mark !== null && name.endsWith(".webmanifest"))
+      body = Buffer.from(body.toString().replace(/\n$/, ` \n`));
+    await writeFile(join(folder, name), body);
+  }
+  execFileSync("/usr/bin/python3", [join(web, "service_worker.py"), folder, join(web, "sw.js.in"), ...now,
+                                     "--later", ...later]);
+  return (await workersFiles(folder)).files;
+}
 
 export async function serve(site, inPageScript) {
   const script = `<script>\n${inPageScript}\n</script>\n`;
-  const state = { down: false };
-  const server = createServer(async (req, res) => {
-    if (state.down)
-      return req.socket.destroy();
-    let path = normalize(decodeURIComponent(new URL(req.url, "http://x").pathname));
-    if (path === "/blank") {
-      res.writeHead(200, { "Content-Type": types[".html"] });
-      return res.end("<!doctype html><title>blank</title>");
+  const root = await mkdtemp(join(tmpdir(), "rukatto-site-"));
+  // nginx's workers may run as another user than the test.
+  await chmod(root, 0o755);
+  const main = join(root, "main");
+  await layOut(site, main, script);
+  for (const copy of copies) {
+    const folder = join(main, copy);
+    await mkdir(folder);
+    const { now, later } = await builtFiles(main);
+    for (const name of [...now, ...later, "sw.js"])
+      await symlink(join(main, name), join(folder, name));
+  }
+  await writeFile(join(main, "class3", "rukatto.ini"), classFile);
+  await writeFile(join(main, "broken", "rukatto.ini"), classFile);
+
+  const down = join(root, "down");
+  const port = await freePort();
+  const updates = [];
+  for (const setup of updateSetups)
+    updates.push({ ...setup, port: await freePort(), folder: join(root, `update${updates.length}`) });
+  const config = join(root, "nginx.conf");
+  await mkdir(join(root, "temp"));
+  await writeFile(config, `
+worker_processes 1;
+pid ${root}/nginx.pid;
+error_log ${root}/error.log;
+daemon off;
+events { worker_connections 256; }
+http {
+    include /etc/nginx/mime.types;
+    default_type application/octet-stream;
+    access_log off;
+    client_body_temp_path ${root}/temp/body;
+    proxy_temp_path ${root}/temp/proxy;
+    fastcgi_temp_path ${root}/temp/fastcgi;
+    uwsgi_temp_path ${root}/temp/uwsgi;
+    scgi_temp_path ${root}/temp/scgi;
+    server {
+        listen 127.0.0.1:${port};
+        root ${main};
+        if (-f ${down}) {
+            return 444;
+        }
+        location = /broken/rukatto.ini {
+            return 500;
+        }
+        include ${join(web, "nginx-location.conf")};
     }
-    const copy = copies.find((c) => path.startsWith(c));
-    if (copy)
-      path = path.slice(copy.length - 1);
-    const file = join(site, path.endsWith("/") ? path + "index.html" : path);
+${updates.map((u) => `
+    server {
+        listen 127.0.0.1:${u.port};
+        root ${u.folder};
+        ${u.directives}
+    }`).join("")}
+}
+`);
+  const { child, stop } = startProcess("/usr/sbin/nginx", ["-p", root, "-c", config, "-e", join(root, "error.log")],
+                                       { stdio: ["ignore", "ignore", "pipe"] });
+  let errors = "";
+  child.stderr.on("data", (d) => { errors += d; });
+  const url = `http://127.0.0.1:${port}`;
+  for (let tries = 0; ; ++tries) {
+    if (child.exitCode !== null)
+      throw new Error("nginx did not start: " + errors + await readFile(join(root, "error.log"), "utf8").catch(() => ""));
     try {
-      let body = await readFile(file);
-      if (file.endsWith("index.html"))
-        body = body.toString().replace(/<head>\n?/, (head) => head + script);
-      res.writeHead(200, { "Content-Type": types[extname(file)] || "application/octet-stream",
-                           "Cache-Control": "no-cache" });
-      res.end(body);
-    } catch {
-      res.writeHead(404);
-      res.end();
+      await fetch(url + "/blank.html");
+      break;
+    } catch (e) {
+      if (tries > 100)
+        throw e;
+      await new Promise((ok) => setTimeout(ok, 50));
     }
-  });
-  await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
+  }
+
   return {
-    url: `http://127.0.0.1:${server.address().port}`,
-    set down(value) { state.down = value; },
-    close: () => { server.closeAllConnections(); return new Promise((ok) => server.close(ok)); },
+    url,
+    set down(value) {
+      if (value)
+        writeFileSync(down, "");
+      else
+        rmSync(down, { force: true });
+    },
+    // Each update server with its folder, and how to lay a build into it:
+    // the first as built, its files dated a month back as a build served
+    // for a while is; the second with a mark in every text file.
+    updateServers: updates.map((u) => ({
+      name: u.name,
+      url: `http://127.0.0.1:${u.port}`,
+      async lay(mark = null) {
+        const files = await layOut(site, u.folder, script, mark);
+        if (mark === null) {
+          const monthAgo = new Date(Date.now() - 30 * 24 * 3600 * 1000);
+          for (const name of [...Object.keys(files).filter((n) => n !== "./"), "sw.js"])
+            await utimes(join(u.folder, name), monthAgo, monthAgo);
+        }
+        return files;
+      },
+    })),
+    close: async () => {
+      stop();
+      await rm(root, { recursive: true, force: true });
+    },
   };
 }

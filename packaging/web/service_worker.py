@@ -1,0 +1,43 @@
+#!/usr/bin/python3
+"""Build tool: writes the site's service worker from its template.
+
+    service_worker.py SITE TEMPLATE FILE... [--later FILE...]
+
+Each FILE of the site folder SITE goes into the worker with its SHA-256 in
+the form a fetch's integrity check takes, and "./" (the folder's own page)
+with index.html's: the files it keeps as it installs, then those after
+--later, which it keeps once the page asks for them. A hash over them all and
+the template names the worker's cache, so any change of a file or of the
+worker gives a new name.
+"""
+import base64
+import hashlib
+import json
+import sys
+from pathlib import Path
+
+
+def integrity(site, names):
+    """Each file's SHA-256 as a fetch's integrity check takes it."""
+    return {name: "sha256-" + base64.b64encode(hashlib.sha256((site / name).read_bytes()).digest()).decode()
+            for name in names}
+
+
+def main():
+    site, template, *names = sys.argv[1:]
+    site = Path(site)
+    later = names[names.index("--later") + 1:] if "--later" in names else []
+    names = names[:len(names) - len(later) - (1 if "--later" in names else 0)]
+    files = integrity(site, names)
+    files = {"./": files["index.html"], **files}
+    later = integrity(site, later)
+    text = Path(template).read_text(encoding="utf-8")
+    build = hashlib.sha256(json.dumps([text, files, later], sort_keys=True).encode()).hexdigest()[:16]
+    out = (text.replace("@RUKATTO_FILES@", json.dumps(files)[1:-1])
+               .replace("@RUKATTO_LATER@", json.dumps(later)[1:-1])
+               .replace("@RUKATTO_FILES_HASH@", build))
+    (site / "sw.js").write_text(out, encoding="utf-8")
+
+
+if __name__ == "__main__":
+    main()
