@@ -246,14 +246,6 @@ public:
     }
 
 protected:
-    // Whether a box open over the window takes the input object would get.
-    static bool blockedByBox(const QObject *object)
-    {
-        const QWidget *box = QApplication::activeModalWidget();
-        const auto *widget = qobject_cast<const QWidget *>(object);
-        return box && !(widget && (widget == box || box->isAncestorOf(widget)));
-    }
-
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         switch (event->type()) {

@@ -539,12 +539,20 @@ export const checks = [
       await page.click("ButtonOK");
       await page.waitForWindow((w) => !w.expanded, "narrowed after 「ほぞん」");
       assert.deepEqual(await page.evaluate(() => Object.keys(localStorage)), ["3年1組/rukatto.ini"]);
+      // Gone again, and no room for it.
+      await page.evaluate(() => localStorage.clear());
       await fillStorage(page);
       await page.click("ButtonSet");
       await page.waitForWindow((w) => w.expanded, "widened");
       await page.keepPixels();
       await page.click("ButtonOK");
       await waitForBox(page, "the error box");
+      // The folder's kanji are beyond the program's own texts: drawn anew
+      // once the larger font has come.
+      await page.keepPixels();
+      await page.waitFor(() => performance.getEntriesByType("resource").some((e) => e.name.endsWith("/RukattoGothicMore.ttf")),
+                         null, { what: "the page to fetch the font with all of JIS X 0208" });
+      await page.waitFor(() => window.__rukattoTest.changed() > 0, null, { what: "the box drawn anew in that font" });
       await shot(page, "refused-folder-1x");
       const text = await page.waitFor(() => document.querySelector('#mirror [data-role="dialog"]')?.textContent, null,
                                       { what: "the box in the mirror" });

@@ -145,7 +145,7 @@ export class Page {
   // holds it: its tag and what it says.
   mirrored(role, name) {
     return this.driver.evaluate(([role, name]) => {
-      const named = (e) => (e.getAttribute("aria-label") ?? e.textContent) === name;
+      const named = (e) => (e.getAttribute("aria-label") ?? e.textContent).trim() === name;
       const element = [...document.querySelectorAll(`#mirror [data-role="${role}"]`)].find(named);
       return element ? { id: element.id, value: element.value ?? null, valueText: element.getAttribute("aria-valuetext"),
                          checked: element.checked ?? null } : null;
@@ -156,7 +156,7 @@ export class Page {
   // slider's value, as the page's own events say.
   actOnMirrored(role, name, value = null) {
     return this.driver.evaluate(([role, name, value]) => {
-      const named = (e) => (e.getAttribute("aria-label") ?? e.textContent) === name;
+      const named = (e) => (e.getAttribute("aria-label") ?? e.textContent).trim() === name;
       const element = [...document.querySelectorAll(`#mirror [data-role="${role}"]`)].find(named);
       if (!element)
         return false;
