@@ -519,6 +519,8 @@ export const checks = [
       assert.equal(await page.stored(), classFile.replace("HideMC=1", "HideMC=0"));
       await page.reload();
       await page.waitForWindow((w) => !w.covered, "with the device's own settings, not the class file's");
+      // One page at a time: WebKit's driver holds one session only.
+      await page.close();
       // No class file (404), or one the server fails to send (500): the
       // defaults, and no error on the page.
       for (const path of ["/class1/", "/broken/"]) {
@@ -566,7 +568,7 @@ export const checks = [
     await page.keepPixels();
     await page.click("ButtonEnd");
     await waitForBox(page, "the question 「るかっと」を　おしまい？");
-    await page.waitFor(() => document.querySelector('#mirror [data-role="dialog"]'), null, { what: "the box in the mirror" });
+    await page.waitFor(() => !!document.querySelector('#mirror [data-role="dialog"]'), null, { what: "the box in the mirror" });
     await page.clearSamples();
     for (const act of [() => page.actOnMirrored("button", "つぎ　の　どうさ"),
                        () => page.actOnMirrored("button", "じどう⇔しゅどう")])

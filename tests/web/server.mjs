@@ -48,7 +48,7 @@ const freePort = () => new Promise((ok) => {
 // The files the build's worker keeps, as its sw.js lists them: those it
 // keeps as it installs (`files`, "./" for the folder's page among them), and
 // those once asked for (`later`), each with its hash.
-async function workersFiles(folder) {
+export async function workersFiles(folder) {
   const sw = await readFile(join(folder, "sw.js"), "utf8");
   const list = (name) => JSON.parse(sw.match(new RegExp(`^const ${name} = (\\{.*\\});$`, "m"))[1]);
   return { files: list("files"), later: list("later") };
@@ -82,8 +82,9 @@ async function layOut(site, folder, script, mark = null) {
   return (await workersFiles(folder)).files;
 }
 
+// Serves the site, with inPageScript in each of its pages (none when null).
 export async function serve(site, inPageScript) {
-  const script = `<script>\n${inPageScript}\n</script>\n`;
+  const script = inPageScript === null ? "" : `<script>\n${inPageScript}\n</script>\n`;
   const root = await mkdtemp(join(tmpdir(), "rukatto-site-"));
   // nginx's workers may run as another user than the test.
   await chmod(root, 0o755);

@@ -17,7 +17,7 @@ export const cannot = {
   zoom: "WebDriver can neither zoom the page nor pinch it",
 };
 
-const Keys = { Space: "\uE00D", Tab: "\uE004", Enter: "\uE007" };
+const Keys = { Space: "\uE00D", Tab: "\uE004", Enter: "\uE007", Escape: "\uE00C" };
 
 const freePort = () => new Promise((ok) => {
   const probe = createServer().listen(0, "127.0.0.1", () => {
