@@ -2,8 +2,8 @@
 // by Node's test runner in each engine (engines/*.mjs): Debian's Chromium
 // (headless, playwright-core), WebKitGTK (WebKitWebDriver) and Firefox ESR
 // (puppeteer-core over WebDriver BiDi), the last two on an Xvfb display the
-// test starts itself. The site is served on 127.0.0.1 (server.mjs) with the
-// test's in-page script (in_page.js) put into its page.
+// test starts itself. The site is served by Debian's nginx on 127.0.0.1
+// (server.mjs) with the test's in-page script (in_page.js) put into its page.
 //
 //   node --test-reporter=spec browser_test.mjs SITE_FOLDER --layout LAYOUT_JSON
 //        [--engine chromium|webkit|firefox]... [--screenshots FOLDER] [CHECK...]

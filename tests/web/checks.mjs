@@ -583,7 +583,7 @@ export const checks = [
   } },
 
   ...updateSetups.map(({ name }, index) => ({
-    name: `a new version reaches the device whole, served with ${name}`, needs: ["keptWorker"],
+    name: `a new version reaches the device whole, served with ${name}`,
     run: async ({ open, server, note }) => {
       const update = server.updateServers[index];
       await update.lay();
