@@ -352,12 +352,7 @@ export const checks = [
   { name: "a refused store shows the error box and the panel stays open", run: async ({ open, shot }) => {
     const page = await open();
     await page.load();
-    await fillStorage(page);
-    await page.click("ButtonSet");
-    await page.waitForWindow((w) => w.expanded, "widened");
-    await page.keepPixels();
-    await page.click("ButtonOK");
-    await waitForBox(page, "the error box");
+    await refusedSave(page);
     await shot(page, "refused-1x");
     assert.equal(await page.stored(), null, "stored after all");
     // The box is modal; Enter answers it, and the panel is still open.
@@ -543,12 +538,7 @@ export const checks = [
       assert.deepEqual(await page.evaluate(() => Object.keys(localStorage)), ["3年1組/rukatto.ini"]);
       // Gone again, and no room for it.
       await page.evaluate(() => localStorage.clear());
-      await fillStorage(page);
-      await page.click("ButtonSet");
-      await page.waitForWindow((w) => w.expanded, "widened");
-      await page.keepPixels();
-      await page.click("ButtonOK");
-      await waitForBox(page, "the error box");
+      await refusedSave(page);
       // The folder's kanji are beyond the program's own texts: drawn anew
       // once the larger font has come.
       await page.keepPixels();
@@ -665,14 +655,20 @@ async function noStepFor(page, ms, when) {
   assert.deepEqual(steps, [], `stepped ${when}`);
 }
 
-// The page's storage full: the browser refuses the next write.
-function fillStorage(page) {
-  return page.evaluate(() => {
+// 「せってい」 and 「ほぞん」 with the page's storage full: the browser refuses
+// the write, and the error box opens.
+async function refusedSave(page) {
+  await page.evaluate(() => {
     let chunk = "x".repeat(1 << 20);
     for (let i = 0; chunk.length >= 16; ++i) {
       try { localStorage.setItem("filler" + i, chunk); } catch { chunk = chunk.slice(chunk.length / 2); }
     }
   });
+  await page.click("ButtonSet");
+  await page.waitForWindow((w) => w.expanded, "widened");
+  await page.keepPixels();
+  await page.click("ButtonOK");
+  await waitForBox(page, "the error box");
 }
 
 // A message box over the window: a large change since the pixels were kept.
