@@ -31,13 +31,17 @@ async function startDriver(display, ratio) {
   const { stop } = startProcess("WebKitWebDriver", [`--port=${port}`], {
     env: { ...process.env, DISPLAY: display, GDK_SCALE: String(ratio) }, stdio: "ignore" });
   const base = `http://127.0.0.1:${port}`;
+  // A command the driver has not answered in a minute fails, naming itself,
+  // well before the check's own time runs out.
   async function call(method, path, body) {
+    const command = `WebDriver ${method} ${path.replace(/^\/session\/[^/]+/, "")}`;
     const response = await fetch(base + path, {
       method, headers: { "Content-Type": "application/json" }, body: body && JSON.stringify(body),
-    });
+      signal: AbortSignal.timeout(60000),
+    }).catch((e) => { throw new Error(`${command}: ${e.message}`); });
     const { value } = await response.json();
     if (value?.error)
-      throw new Error(`WebDriver ${path.replace(/^\/session\/[^/]+/, "")}: ${value.error}: ${value.message}`);
+      throw new Error(`${command}: ${value.error}: ${value.message}`);
     return value;
   }
   for (let tries = 0; ; ++tries) {
