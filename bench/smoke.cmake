@@ -21,4 +21,4 @@ run_bench(${ENDURANCE} --phases 100000 --checkpoint 1000)
 # so and exit 0.
 run_bench(${PROCESS} startup --program ${PROGRAM} --minimal ${MINIMAL} --runs 1 --settle 50)
 run_bench(${PROCESS} idle --program ${PROGRAM} --seconds 1 --settle 1)
-run_bench(${PROCESS} idle --program ${PROGRAM} --seconds 1 --settle 1 --mode blink)
+run_bench(${PROCESS} idle --program ${PROGRAM} --seconds 1 --settle 1 --mode blink --floor ${MINIMAL})
