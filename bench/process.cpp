@@ -583,6 +583,7 @@ int idle(int argc, char **argv)
             w.sample(msSince(t0), msSince(started) / 1000);
     }
     std::vector<std::map<int, ThreadCounts>> after;
+    after.reserve(watched.size());
     for (const Watched &w : watched)
         after.push_back(threadCounts(w.pid));
     const double windowMs = msSince(t0);
