@@ -447,9 +447,10 @@ std::string threadName(pid_t pid, int tid)
 // wake-ups. A wake-up is a burst of activity: the counters only say how often
 // a thread was switched, and one tick switches several times (the timer, the
 // X server's reply to the repaint, the X reader thread). So the threads' time
-// on CPU is sampled every 10 ms, and activity after at least 50 ms of quiet
-// counts as a new wake-up (on a busy machine the X server's reply can come a
-// sample or two after the tick).
+// on CPU is sampled every 10 ms, and activity counts as a new wake-up after at
+// least 50 ms of quiet and 250 ms from the previous one's start: on a busy
+// machine the X server's reply came up to 110 ms after the tick, in the bare
+// window as in the program, while no two ticks come closer than 500 ms.
 class Watched
 {
 public:
@@ -460,7 +461,8 @@ public:
     {
         auto counts = threadCounts(pid);
         if (totalRunNs(counts) != totalRunNs(m_last)) {
-            if (now - m_lastActive > 50) {
+            if (now - m_lastActive > 50 && now - m_lastStart >= 250) {
+                m_lastStart = now;
                 // The threads that ran in the first sample of the burst.
                 std::string threads;
                 for (const auto &[tid, c] : counts) {
@@ -508,6 +510,7 @@ private:
     // Activity in the span's first 50 ms goes on from a burst begun before
     // it: the tick that woke it was not due in the span.
     double m_lastActive = 0;
+    double m_lastStart = -1e9;
 };
 
 int idle(int argc, char **argv)
