@@ -1,7 +1,7 @@
 // Whole-process figures of the real program on a private Xvfb server.
 //
 //   bench_process startup --program P --minimal M [--runs 15]
-//   bench_process idle --program P [--seconds 60] [--settle 35] [--mode auto|blink [--floor M]]
+//   bench_process idle --program P [--seconds 60] [--settle 35.25] [--mode auto|blink [--floor M]]
 //
 // The first painted frame is seen from outside, without touching the
 // program: this harness is an X client that watches the root window for new
@@ -416,8 +416,9 @@ int startup(int argc, char **argv)
 // moments (seconds after start-up), automatic running from the first phase.
 long expectedTicks(double from, double to, bool blinkOnly)
 {
+    // Every 500 ms from a click: as many as fit, wherever the first falls.
     if (blinkOnly)
-        return long(std::floor((to - from) * 2));
+        return long(std::floor((to - from) * 2)) + 1;
     const double n = 10, s = 3, t = 0.5;
     const double durations[6] = {n, n, s, n, n, s}; // the phases begun at ticks 0..5 of a cycle
     long ticks = 0;
@@ -517,7 +518,7 @@ int idle(int argc, char **argv)
 {
     const std::string program = bench::textOption(argc, argv, "--program", "");
     const double seconds = bench::realOption(argc, argv, "--seconds", 60);
-    const double settle = bench::realOption(argc, argv, "--settle", 35);
+    const double settle = bench::realOption(argc, argv, "--settle", 35.25);
     const std::string mode = bench::textOption(argc, argv, "--mode", "auto");
     // "blink": the program blinking in manual mode. Given --floor, the bare
     // Qt window (bench_minimal) blinks a square as often beside it, on the
@@ -572,7 +573,9 @@ int idle(int argc, char **argv)
     // QPixmapCache, where the style keeps what it drew, wakes the GUI thread
     // to drop what is no longer used, on a 30 s timer that Qt rounds to a
     // whole second (29.5 to 30.5 s after the style first drew). The measured
-    // span starts after both, with a margin for a slow start.
+    // span starts after both, with a margin for a slow start, and a quarter
+    // of a second off the ticks of automatic running (on whole and half
+    // seconds from the first frame), so none falls on its edge.
     observer.drain(std::max(0, int(settle * 1000 - msSince(started))));
     const double from = msSince(started) / 1000;
     std::vector<Watched> watched{Watched(l.pid)};
@@ -591,7 +594,8 @@ int idle(int argc, char **argv)
         after.push_back(threadCounts(w.pid));
     const double windowMs = msSince(t0);
     const long frames = observer.damageEvents;
-    const long ticks = expectedTicks(from, from + windowMs / 1000, blink);
+    // Due from where a burst counts as the span's own.
+    const long ticks = expectedTicks(from + 0.05, from + windowMs / 1000, blink);
 
     std::printf("%s over %.1f s (from %.1f s after the first frame):\n", what.c_str(), windowMs / 1000, from);
     const double runMs = watched[0].report(after[0]) / 1e6;
