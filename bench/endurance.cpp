@@ -64,16 +64,19 @@ int main(int argc, char **argv)
                 done, ticks, wall.elapsed() / 1000.0, checkpoint, atCheckpoint, done, atEnd,
                 bench::statusKiB("VmRSS"));
 
+    bool met = true;
     if (!bench::flag(argc, argv, "--no-result")) {
         const long long growth = atEnd - atCheckpoint;
+        met = atCheckpoint > 0 && growth <= 1024;
         bench::result("peak memory growth, " + std::to_string(checkpoint) + " → " + std::to_string(done) + " phases",
                       std::to_string(growth) + " KiB (" + std::to_string(atCheckpoint) + " → " +
                           std::to_string(atEnd) + " KiB)",
-                      "≤ 1024 KiB", atCheckpoint > 0 && growth <= 1024);
+                      "≤ 1024 KiB", met);
     }
 
     // Everything torn down in order, so a leak check sees only what was lost.
     form.reset();
     clock.reset();
-    return 0;
+    // The growth does not depend on the machine: CI judges it (bench_smoke).
+    return met ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 // Whole-process figures of the real program on a private Xvfb server.
 //
 //   bench_process startup --program P --minimal M [--runs 15]
-//   bench_process idle --program P [--seconds 60] [--settle 32] [--mode auto|blink|floor]
+//   bench_process idle --program P [--seconds 60] [--settle 35.25] [--mode auto|blink [--floor M]]
 //
 // The first painted frame is seen from outside, without touching the
 // program: this harness is an X client that watches the root window for new
@@ -416,8 +416,9 @@ int startup(int argc, char **argv)
 // moments (seconds after start-up), automatic running from the first phase.
 long expectedTicks(double from, double to, bool blinkOnly)
 {
+    // Every 500 ms from a click: as many as fit, wherever the first falls.
     if (blinkOnly)
-        return long(std::floor((to - from) * 2));
+        return long(std::floor((to - from) * 2)) + 1;
     const double n = 10, s = 3, t = 0.5;
     const double durations[6] = {n, n, s, n, n, s}; // the phases begun at ticks 0..5 of a cycle
     long ticks = 0;
@@ -434,38 +435,121 @@ long expectedTicks(double from, double to, bool blinkOnly)
     return ticks;
 }
 
+// The name a thread gave itself.
+std::string threadName(pid_t pid, int tid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/comm");
+    std::string name;
+    std::getline(in, name);
+    return name;
+}
+
+// One process over the idle span: its threads' time on CPU, sampled, and its
+// wake-ups. A wake-up is a burst of activity: the counters only say how often
+// a thread was switched, and one tick switches several times (the timer, the
+// X server's reply to the repaint, the X reader thread). So the threads' time
+// on CPU is sampled every 10 ms, and activity counts as a new wake-up after at
+// least 50 ms of quiet and 250 ms from the previous one's start: on a busy
+// machine the X server's reply came up to 110 ms after the tick, in the bare
+// window as in the program, while no two ticks come closer than 500 ms.
+class Watched
+{
+public:
+    explicit Watched(pid_t pid) : pid(pid), before(threadCounts(pid)), m_last(before) {}
+
+    // now: ms into the span; at: s after the program's start, for the record.
+    void sample(double now, double at)
+    {
+        auto counts = threadCounts(pid);
+        if (totalRunNs(counts) != totalRunNs(m_last)) {
+            if (now - m_lastActive > 50 && now - m_lastStart >= 250) {
+                m_lastStart = now;
+                // The threads that ran in the first sample of the burst.
+                std::string threads;
+                for (const auto &[tid, c] : counts) {
+                    const auto was = m_last.find(tid);
+                    if (was == m_last.end() || was->second.runNs != c.runNs) {
+                        if (!threads.empty())
+                            threads += ',';
+                        threads += threadName(pid, tid);
+                    }
+                }
+                wakeAt.push_back({at, threads});
+            }
+            m_lastActive = now;
+        }
+        m_last = std::move(counts);
+    }
+
+    // Prints each thread's share of the span and returns the whole time on
+    // CPU in ns.
+    long long report(const std::map<int, ThreadCounts> &after) const
+    {
+        long long switches = 0, voluntary = 0, runNs = 0;
+        for (const auto &[tid, a] : after) {
+            const auto b = before.contains(tid) ? before.at(tid) : ThreadCounts{};
+            std::printf("  thread %d %s: %lld context switches (%lld voluntary), %.2f ms on CPU\n", tid,
+                        threadName(pid, tid).c_str(), a.switches - b.switches, a.voluntary - b.voluntary,
+                        (a.runNs - b.runNs) / 1e6);
+            switches += a.switches - b.switches;
+            voluntary += a.voluntary - b.voluntary;
+            runNs += a.runNs - b.runNs;
+        }
+        std::printf("  wake-ups %zu at (s after the first frame, threads that woke):", wakeAt.size());
+        for (const auto &[t, threads] : wakeAt)
+            std::printf(" %.2f (%s)", t, threads.c_str());
+        std::printf("\n  %lld context switches (%lld voluntary) in all threads\n", switches, voluntary);
+        return runNs;
+    }
+
+    const pid_t pid;
+    const std::map<int, ThreadCounts> before;
+    std::vector<std::pair<double, std::string>> wakeAt;
+
+private:
+    std::map<int, ThreadCounts> m_last;
+    // Activity in the span's first 50 ms goes on from a burst begun before
+    // it: the tick that woke it was not due in the span.
+    double m_lastActive = 0;
+    double m_lastStart = -1e9;
+};
+
 int idle(int argc, char **argv)
 {
     const std::string program = bench::textOption(argc, argv, "--program", "");
     const double seconds = bench::realOption(argc, argv, "--seconds", 60);
-    const double settle = bench::realOption(argc, argv, "--settle", 32);
+    const double settle = bench::realOption(argc, argv, "--settle", 35.25);
     const std::string mode = bench::textOption(argc, argv, "--mode", "auto");
-    // "floor": the bare Qt window blinking a square on a Qt timer, for
-    // comparison; "blink": the program blinking in manual mode.
-    const bool floor = mode == "floor";
-    const bool blink = mode == "blink" || floor;
-    const std::string what = floor ? "floor: bare Qt window blinking"
-        : blink                    ? "idle, blinking in manual mode"
-                                   : "idle, automatic running";
+    // "blink": the program blinking in manual mode. Given --floor, the bare
+    // Qt window (bench_minimal) blinks a square as often beside it, on the
+    // same server over the same span, and the program's CPU is judged
+    // against that window's.
+    const bool blink = mode == "blink";
+    const std::string minimal = blink ? bench::textOption(argc, argv, "--floor", "") : "";
+    const std::string what = blink ? "idle, blinking in manual mode" : "idle, automatic running";
     Xvfb x;
     Observer observer;
     if (!ready(x, observer)) {
         result(what, "not measured (no Xvfb)", "", false);
         return 0;
     }
-    const Launch l = floor ? launch(observer, x, {program, "--blink", "500"}) : launch(observer, x, {program});
+    // Started first, so it has settled as long as the program when measured.
+    const Launch bare = minimal.empty() ? Launch{} : launch(observer, x, {minimal, "--blink", "500"});
+    const Launch l = launch(observer, x, {program});
     const auto started = Clock::now();
-    if (l.firstFrameMs < 0) {
+    if (l.firstFrameMs < 0 || (!minimal.empty() && bare.firstFrameMs < 0)) {
         stop(l.pid);
+        stop(bare.pid);
         result(what, "not measured (no window)", "", false);
         return 0;
     }
-    if (blink && !floor) {
+    if (blink) {
         // "－" to manual mode, then "★" four times: car yellow, car red,
         // walker blue, walker blinking. Clicked where a user would.
         const std::string xdotool = findInPath("xdotool");
         if (xdotool.empty()) {
             stop(l.pid);
+            stop(bare.pid);
             result(what, "not measured (no xdotool)", "", false);
             return 0;
         }
@@ -483,73 +567,58 @@ int idle(int argc, char **argv)
         // Park the pointer off the window, so no hover effect is counted.
         click("600", "600");
     }
-    // Qt's start-up leaves one piece of housekeeping behind: 30 s after the
-    // window was first drawn, its GUI thread pool retires the worker threads
-    // that drew it, once per run. The measured span starts after that.
+    // Qt's start-up leaves two pieces of housekeeping behind, once per run,
+    // each a wake-up that is no tick: 30 s after the window was first drawn
+    // its GUI thread pool retires the worker threads that drew it, and
+    // QPixmapCache, where the style keeps what it drew, wakes the GUI thread
+    // to drop what is no longer used, on a 30 s timer that Qt rounds to a
+    // whole second (29.5 to 30.5 s after the style first drew). The measured
+    // span starts after both, with a margin for a slow start, and a quarter
+    // of a second off the ticks of automatic running (on whole and half
+    // seconds from the first frame), so none falls on its edge.
     observer.drain(std::max(0, int(settle * 1000 - msSince(started))));
     const double from = msSince(started) / 1000;
-    const auto before = threadCounts(l.pid);
+    std::vector<Watched> watched{Watched(l.pid)};
+    if (bare.pid > 0)
+        watched.emplace_back(bare.pid);
     const auto t0 = Clock::now();
     observer.damageEvents = 0;
-    // A wake-up is a burst of activity: the counters only say how often a
-    // thread was switched, and one tick switches several times (the timer,
-    // the X server's reply to the repaint, the X reader thread). So the
-    // threads' time on CPU is sampled every 10 ms, and activity after at
-    // least 50 ms of quiet counts as a new wake-up (on a busy machine the
-    // X server's reply can come a sample or two after the tick).
-    long wakeups = 0;
-    std::vector<double> wakeAt;
-    long long lastRun = totalRunNs(before);
-    double lastActive = -1e9;
     for (int sample = 1; msSince(t0) < seconds * 1000; ++sample) {
         observer.drain(std::max(0, int(sample * 10 - msSince(t0))));
-        const long long run = totalRunNs(threadCounts(l.pid));
-        const double now = msSince(t0);
-        if (run != lastRun) {
-            if (now - lastActive > 50) {
-                ++wakeups;
-                wakeAt.push_back(msSince(started) / 1000);
-            }
-            lastActive = now;
-        }
-        lastRun = run;
+        for (Watched &w : watched)
+            w.sample(msSince(t0), msSince(started) / 1000);
     }
-    const auto after = threadCounts(l.pid);
+    std::vector<std::map<int, ThreadCounts>> after;
+    after.reserve(watched.size());
+    for (const Watched &w : watched)
+        after.push_back(threadCounts(w.pid));
     const double windowMs = msSince(t0);
     const long frames = observer.damageEvents;
-    const long ticks = expectedTicks(from, from + windowMs / 1000, blink);
-    stop(l.pid);
+    // Due from where a burst counts as the span's own.
+    const long ticks = expectedTicks(from + 0.05, from + windowMs / 1000, blink);
 
-    long long switches = 0, voluntary = 0, runNs = 0;
     std::printf("%s over %.1f s (from %.1f s after the first frame):\n", what.c_str(), windowMs / 1000, from);
-    for (const auto &[tid, a] : after) {
-        const auto b = before.contains(tid) ? before.at(tid) : ThreadCounts{};
-        std::printf("  thread %d: %lld context switches (%lld voluntary), %.2f ms on CPU\n", tid,
-                    a.switches - b.switches, a.voluntary - b.voluntary, (a.runNs - b.runNs) / 1e6);
-        switches += a.switches - b.switches;
-        voluntary += a.voluntary - b.voluntary;
-        runNs += a.runNs - b.runNs;
-    }
-    const double cpuPercent = runNs / 1e6 / windowMs * 100;
+    const double runMs = watched[0].report(after[0]) / 1e6;
+    const double cpuPercent = runMs / windowMs * 100;
     std::printf("  timer ticks due %ld, damage events seen %ld; CPU %.2f ms = %.4f %% of a core\n", ticks, frames,
-                runNs / 1e6, cpuPercent);
-    if (floor) {
-        // Only for comparison: what the platform itself costs.
-        result(what + ": CPU over " + fixed(seconds, 0) + " s",
-               fixed(runNs / 1e6, 1) + " ms = " + fixed(cpuPercent, 3) + " %", "(floor, not judged)", "—");
-        return 0;
+                runMs, cpuPercent);
+    const std::string span = " over " + fixed(seconds, 0) + " s";
+    if (watched.size() > 1) {
+        std::printf("bare Qt window blinking beside it:\n");
+        const double floorMs = watched[1].report(after[1]) / 1e6;
+        result("floor: bare Qt window blinking beside it: CPU" + span,
+               fixed(floorMs, 1) + " ms = " + fixed(floorMs / windowMs * 100, 3) + " %", "(floor, not judged)", "—");
+        result(what + ": CPU" + span, fixed(runMs, 1) + " ms = " + fixed(cpuPercent, 3) + " %",
+               "≤ 1.1 × floor = " + fixed(1.1 * floorMs, 1) + " ms", runMs <= 1.1 * floorMs);
+    } else {
+        result(what + ": CPU" + span, fixed(runMs, 1) + " ms = " + fixed(cpuPercent, 3) + " %",
+               "< 0.1 % of one core", cpuPercent < 0.1);
     }
-    result(what + ": CPU over " + fixed(seconds, 0) + " s", fixed(runNs / 1e6, 1) + " ms = " + fixed(cpuPercent, 3) + " %",
-           "< 0.1 % of one core", cpuPercent < 0.1);
-    std::printf("  wake-ups at (s after the first frame):");
-    for (double t : wakeAt)
-        std::printf(" %.2f", t);
-    std::printf("\n");
-    std::printf("  wake-ups %ld; %lld context switches (%lld voluntary) in all threads\n", wakeups, switches,
-                voluntary);
-    result(what + ": wake-ups over " + fixed(seconds, 0) + " s",
-           std::to_string(wakeups) + " (timer ticks due " + std::to_string(ticks) + ")", "≤ timer ticks",
-           wakeups <= ticks);
+    for (const Watched &w : watched)
+        stop(w.pid);
+    const long wakeups = long(watched[0].wakeAt.size());
+    result(what + ": wake-ups" + span, std::to_string(wakeups) + " (timer ticks due " + std::to_string(ticks) + ")",
+           "≤ timer ticks", wakeups <= ticks);
     return 0;
 }
 

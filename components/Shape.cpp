@@ -1,5 +1,6 @@
 #include "Shape.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 Shape::Shape(const QString &objectName, Kind kind, QWidget *parent) : QWidget(parent), m_kind(kind)
@@ -18,13 +19,18 @@ void Shape::setColors(const QColor &fill, const QColor &outline)
 
 void Shape::setVisible(bool visible)
 {
+    const bool appears = visible && isHidden();
     QWidget::setVisible(visible);
-    // Qt marks a widget it shows for repainting only when an event it posts
-    // comes back, while what is hidden is marked at once: a repaint between
-    // the two (the browser's paints one) would show a lamp lit under a cover
-    // not yet drawn. Marked now, it joins the rest of the step.
-    if (visible)
-        update();
+    if (!appears)
+        return;
+    // Qt marks a shown widget for repainting only when an event it posts comes
+    // back, while what is hidden is marked at once. Depending on where the
+    // step ran, that event comes before the repaint (harmless) or after it (a
+    // second frame, and in the browser a frame with a lamp lit under a cover
+    // not yet drawn). Taken back and marked now, the cover joins the rest of
+    // the step's one repaint.
+    QCoreApplication::removePostedEvents(this, QEvent::UpdateLater);
+    update();
 }
 
 void Shape::paintEvent(QPaintEvent *)
