@@ -4,7 +4,7 @@
 #include <QPaintEvent>
 #include <QWidget>
 
-PaintCounter::PaintCounter(QWidget *window) : m_window(window)
+PaintCounter::PaintCounter(QWidget *window, QObject *parent) : QObject(parent), m_window(window)
 {
     window->installEventFilter(this);
     for (QWidget *child : window->findChildren<QWidget *>())

@@ -13,7 +13,7 @@ class PaintCounter : public QObject
     Q_OBJECT
 
 public:
-    explicit PaintCounter(QWidget *window);
+    explicit PaintCounter(QWidget *window, QObject *parent = nullptr);
 
     void reset();
 
