@@ -4,6 +4,7 @@
 // beside the test program and the dialogs answered by the test.
 #include "SignalFixture.h"
 
+#include "Accessibility.h"
 #include "BoxWatch.h"
 #include "ErrorDisplay.h"
 #include "SettingsFile.h"
@@ -77,6 +78,7 @@ public:
     TForm1 &start()
     {
         form = std::make_unique<TForm1>();
+        Accessibility::follow(*form);
         form->show();
         form->activateWindow();
         if (!QTest::qWaitForWindowExposed(form.get()))

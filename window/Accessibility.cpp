@@ -147,26 +147,28 @@ public:
     QVariant minimumStepSize() const override { return slider()->singleStep() / 1000.0; }
 };
 
-bool is(const QString &className, const QMetaObject &type)
+// Whether className names type itself (not a class derived from it).
+bool isClass(const QString &className, const QMetaObject &type)
 {
     return className == QLatin1String(type.className());
 }
 
-// The marks are the labels the window announces.
-bool isMark(const QObject *object)
+// Whether the window announces the object's changes: the marks among the
+// labels, and the signal heads.
+bool isAnnounced(const QObject *object)
 {
     return object->property(AnnouncedProperty).toBool();
 }
 
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
-    if (is(className, TForm1::staticMetaObject))
+    if (isClass(className, TForm1::staticMetaObject))
         return new FormAccessible(static_cast<QWidget *>(object));
-    if (is(className, SignalHead::staticMetaObject))
+    if (isClass(className, SignalHead::staticMetaObject))
         return new SignalHeadAccessible(static_cast<SignalHead *>(object));
-    if (is(className, TrackBar::staticMetaObject))
+    if (isClass(className, TrackBar::staticMetaObject))
         return new SliderAccessible(static_cast<TrackBar *>(object));
-    if (is(className, Label::staticMetaObject) && isMark(object))
+    if (isClass(className, Label::staticMetaObject) && isAnnounced(object))
         return new MarkAccessible(static_cast<Label *>(object));
     return nullptr;
 }
@@ -225,6 +227,11 @@ void tell(const ReaderNotice &notice)
         send(object, QAccessible::ObjectShow);
     for (QObject *object : notice.hidden)
         send(object, QAccessible::ObjectHide);
+}
+
+void follow(const TForm1 &window)
+{
+    QObject::connect(&window, &TForm1::readerNotice, &window, &tell);
 }
 
 void install()

@@ -7,6 +7,7 @@
 // captions, with their values in seconds. The window tells each change in
 // one notice (ReaderNotice.h), which tell() passes on to the platform.
 struct ReaderNotice;
+class TForm1;
 
 namespace Accessibility {
 
@@ -18,5 +19,9 @@ void install();
 // Tells a reader what the window's notice says changed: new names of what a
 // reader can see, objects shown and hidden.
 void tell(const ReaderNotice &notice);
+
+// Tells a reader each notice of window from now on (before it shows: it
+// says nothing until then).
+void follow(const TForm1 &window);
 
 } // namespace Accessibility

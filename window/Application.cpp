@@ -57,6 +57,7 @@ int runApplication(int argc, char **argv)
     Application app(argc, argv);
     PageHost::prepare();
     TForm1 form;
+    Accessibility::follow(form);
     PageHost::adopt(form);
     form.show();
     return app.exec();

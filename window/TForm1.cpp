@@ -1,6 +1,5 @@
 #include "TForm1.h"
 
-#include "Accessibility.h"
 #include "Bevel.h"
 #include "Button.h"
 #include "CheckBox.h"
@@ -66,7 +65,6 @@ TForm1::TForm1(QWidget *parent)
 
     Timer1.onTimer = [this] { Timer1Timer(); };
     Timer2.onTimer = [this] { Timer2Timer(); };
-    connect(this, &TForm1::readerNotice, this, &Accessibility::tell);
 
     Form1 = this;
     ErrorDisplay::guard([this] { FormCreate(); });

@@ -1,3 +1,4 @@
+#include "Accessibility.h"
 #include "Application.h"
 #include "PageHost.h"
 #include "TForm1.h"
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
     auto *app = new Application(argc, argv);
     PageHost::prepare();
     auto *form = new TForm1;
+    Accessibility::follow(*form);
     PageHost::adopt(*form);
     form->show();
     return app->exec();
