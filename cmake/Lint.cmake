@@ -2,8 +2,9 @@
 # runs: each source is read by clang-tidy with the nearest .clang-tidy as it
 # compiles, and compiled by clazy with the checks of .clazy; a finding of
 # either fails the compile. CMake's directory scope does the rest: the
-# settings made here reach every target, and tests/, bench/ and fuzz/ leave
-# out a few clazy checks in their own CMakeLists.txt (rukatto_lint_relax).
+# settings made here reach every target, and tests/ and fuzz/ leave out a
+# few clazy checks in their own CMakeLists.txt (rukatto_lint_relax), for the
+# folders below them only (tests/support is not below tests/ in the build).
 # Ninja then checks again only what changed.
 if(NOT RUKATTO_LINT)
     function(rukatto_lint_relax)

@@ -28,7 +28,7 @@ target_link_libraries(rukatto PRIVATE -sDISABLE_EXCEPTION_CATCHING=0
 # download: the three fonts Qt's browser platform brings for programs that
 # bring none (this one draws only with its own, below), and Widgets' bitmaps
 # of the standard icons, of which this program shows only the message
-# boxes', drawn in components/ModalBox_web.cpp instead.
+# boxes', drawn in components/BoxIcons_web.cpp instead.
 foreach(_rukatto_unused Qt6::QWasmIntegrationPlugin_resources_1 Qt6::Widgets_resources_1)
     get_target_property(_rukatto_objects ${_rukatto_unused} IMPORTED_OBJECTS_RELEASE)
     if(NOT _rukatto_objects MATCHES "qrc_(wasmfonts|qstyle)[.]cpp")

@@ -116,7 +116,7 @@ void save(const SignalState &state, const QString &filePath)
 
     const QByteArray content = SettingsText::updatedContent(old, state);
 
-    // All four keys in one replacement: the file is wholly old or wholly
+    // Every key in one replacement: the file is wholly old or wholly
     // new, never half written. QSaveFile writes through a symlink, keeps
     // the permission bits and removes its temporary file when it fails.
     QSaveFile file(filePath);

@@ -17,11 +17,11 @@ QString pathForExecutable(const QString &executablePath);
 // The settings file of the running executable.
 QString path();
 
-// Fills the four settings of state from the file at filePath, key by key,
+// Fills every setting of state from the file at filePath, key by key,
 // defaults for anything missing or unreadable. Never fails, never writes.
 void load(SignalState &state, const QString &filePath);
 
-// Writes the four settings into the file at filePath, keeping every other
+// Writes every setting into the file at filePath, keeping every other
 // byte of the file as it was: in one atomic replacement where the folder
 // allows it, otherwise (a writable file in a folder that is not) by writing
 // the existing file in place. Throws Error "<path> に書き込めません" when the

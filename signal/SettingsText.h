@@ -16,11 +16,11 @@ namespace SettingsText {
 // the rules gives defaultValue. Only the first 2047 characters count.
 int convertValue(const QByteArray &text, int defaultValue);
 
-// Fills the four settings of state from content, key by key, defaults for
+// Fills every setting of state from content, key by key, defaults for
 // anything missing or unreadable; only each field's low bits are kept.
 void read(SignalState &state, const QByteArray &content);
 
-// The content with the four settings of state written into it, every other
+// The content with every setting of state written into it, every other
 // byte as it was: each value replaced where it stands, missing keys added
 // after the section's last key (ending their lines as the section's own
 // lines do), a missing section added at the end.
