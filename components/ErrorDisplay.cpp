@@ -39,7 +39,7 @@ QString messageFor(const QString &text)
 
 void show(const QString &text)
 {
-    ModalBox::run(new QMessageBox(QMessageBox::Critical, applicationTitle(), messageFor(text), QMessageBox::Ok),
+    ModalBox::open(new QMessageBox(QMessageBox::Critical, applicationTitle(), messageFor(text), QMessageBox::Ok),
                   [](QAbstractButton *) {});
 }
 

@@ -15,7 +15,7 @@ Watcher &watcherStorage()
 
 } // namespace
 
-void run(QMessageBox *box, std::function<void(QAbstractButton *clicked)> answered)
+void open(QMessageBox *box, std::function<void(QAbstractButton *clicked)> answered)
 {
     BoxIcons::apply(*box);
     box->setAttribute(Qt::WA_DeleteOnClose);

@@ -6,7 +6,7 @@ class QAbstractButton;
 class QMessageBox;
 
 // Shows message boxes the one way every platform can: the box opens modal to
-// the whole application and run() returns at once. The event loop goes on
+// the whole application and open() returns at once. The event loop goes on
 // meanwhile, so timers tick and the signal runs behind the box, while the
 // other windows take no input. No nested event loop, which the browser has
 // none of.
@@ -14,7 +14,7 @@ namespace ModalBox {
 
 // Opens box and calls answered with the button that closed it (nullptr when
 // none did) once it closes; the box is deleted after that. Takes the box.
-void run(QMessageBox *box, std::function<void(QAbstractButton *clicked)> answered);
+void open(QMessageBox *box, std::function<void(QAbstractButton *clicked)> answered);
 
 // Tests stand in for the user here: the watcher gets each box as it opens,
 // and may answer it at once (click one of its buttons) or leave it open. An

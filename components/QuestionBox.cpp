@@ -16,7 +16,7 @@ void ask(const QString &question, std::function<void()> onYes)
     QPushButton *no = box->addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
     box->setDefaultButton(yes);
     box->setEscapeButton(no);
-    ModalBox::run(box, [yes, onYes = std::move(onYes)](QAbstractButton *clicked) {
+    ModalBox::open(box, [yes, onYes = std::move(onYes)](QAbstractButton *clicked) {
         if (clicked == yes)
             onYes();
     });

@@ -11,7 +11,7 @@ set(RUKATTO_ICON_SVG ${PROJECT_SOURCE_DIR}/assets/icon.svg)
 set(RUKATTO_ICON_PNG_SIZES 16 32 48 64 128 256)
 set(RUKATTO_ICO_SIZES 16 24 32 48 64 256)
 
-# The tool, rukatto_render_icon, and rukatto_render() are defined in
+# The tool, rukatto_render_picture, and rukatto_render() are defined in
 # Pictures.cmake: the program's own pictures are rendered by them too.
 
 if(CMAKE_CROSSCOMPILING)
@@ -21,7 +21,7 @@ if(CMAKE_CROSSCOMPILING)
 endif()
 
 add_custom_target(rukatto_update_ico
-    COMMAND rukatto_render_icon --ico ${RUKATTO_ICON_SVG} ${CMAKE_CURRENT_LIST_DIR}/rukatto.ico
+    COMMAND rukatto_render_picture --ico ${RUKATTO_ICON_SVG} ${CMAKE_CURRENT_LIST_DIR}/rukatto.ico
             ${RUKATTO_ICO_SIZES}
     COMMENT "Rendering packaging/rukatto.ico from assets/icon.svg"
     VERBATIM)

@@ -4,7 +4,7 @@
 # scale Windows offers, so it needs no QtSvg. Included from the top
 # CMakeLists.txt before the layers.
 #
-# rukatto_render_icon, a small host tool, renders the PNGs and packaging/rukatto.ico.
+# rukatto_render_picture, a small host tool, renders the PNGs and packaging/rukatto.ico.
 # A cross build cannot run a tool of its own, so it is given one built for the
 # host: -DRUKATTO_RENDER_TOOL=<path> (scripts/windows does this).
 
@@ -36,15 +36,15 @@ if(NOT RUKATTO_PNG_PICTURES OR NOT _rukatto_cross)
 endif()
 
 if(NOT _rukatto_cross)
-    add_executable(rukatto_render_icon ${CMAKE_CURRENT_LIST_DIR}/render_icon.cpp)
-    target_link_libraries(rukatto_render_icon PRIVATE Qt6::Gui Qt6::Svg)
-    set(RUKATTO_RENDER_TOOL $<TARGET_FILE:rukatto_render_icon>)
-    set(_rukatto_render_depends rukatto_render_icon)
+    add_executable(rukatto_render_picture ${CMAKE_CURRENT_LIST_DIR}/render_picture.cpp)
+    target_link_libraries(rukatto_render_picture PRIVATE Qt6::Gui Qt6::Svg)
+    set(RUKATTO_RENDER_TOOL $<TARGET_FILE:rukatto_render_picture>)
+    set(_rukatto_render_depends rukatto_render_picture)
 elseif(RUKATTO_PNG_PICTURES)
-    set(RUKATTO_RENDER_TOOL "" CACHE FILEPATH "rukatto_render_icon built for the build machine")
+    set(RUKATTO_RENDER_TOOL "" CACHE FILEPATH "rukatto_render_picture built for the build machine")
     if(NOT EXISTS "${RUKATTO_RENDER_TOOL}")
         message(FATAL_ERROR "A cross build renders its pictures with a host tool: "
-                            "-DRUKATTO_RENDER_TOOL=<path of rukatto_render_icon built for the host>")
+                            "-DRUKATTO_RENDER_TOOL=<path of rukatto_render_picture built for the host>")
     endif()
     set(_rukatto_render_depends ${RUKATTO_RENDER_TOOL})
 endif()

@@ -52,7 +52,7 @@ host_tools() {
 configure_cross() {
     cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Release \
           -DCMAKE_TOOLCHAIN_FILE="$2/lib/cmake/Qt6/qt.toolchain.cmake" \
-          -DRUKATTO_RENDER_TOOL="$PWD/build-helper/rukatto_render_icon" "${@:3}" >/dev/null
+          -DRUKATTO_RENDER_TOOL="$PWD/build-helper/rukatto_render_picture" "${@:3}" >/dev/null
 }
 
 # pack_zip DIR: the platform's zip from DIR's install rules, by CPack, listed,

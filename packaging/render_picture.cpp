@@ -3,9 +3,9 @@
 // picture at a screen's scale), or into one Windows .ico holding several
 // sizes. Run by the build, so the PNGs always match the SVG.
 //
-//   render_icon SVG SIZE=OUT.png [SIZE=OUT.png ...]
-//   render_icon SVG PERCENT%=OUT.png [PERCENT%=OUT.png ...]
-//   render_icon --ico SVG OUT.ico SIZE [SIZE ...]
+//   render_picture SVG SIZE=OUT.png [SIZE=OUT.png ...]
+//   render_picture SVG PERCENT%=OUT.png [PERCENT%=OUT.png ...]
+//   render_picture --ico SVG OUT.ico SIZE [SIZE ...]
 
 #include <QBuffer>
 #include <QByteArray>
@@ -26,7 +26,7 @@ namespace {
 
 void fail(const QString &message)
 {
-    std::fprintf(stderr, "render_icon: %s\n", qPrintable(message));
+    std::fprintf(stderr, "render_picture: %s\n", qPrintable(message));
     std::exit(1);
 }
 
@@ -127,7 +127,7 @@ QByteArray makeIco(const QList<int> &sizes, const QList<QByteArray> &pngs)
 
 void usage()
 {
-    fail(QStringLiteral("usage: render_icon SVG SIZE=OUT.png ... | render_icon --ico SVG OUT.ico SIZE ..."));
+    fail(QStringLiteral("usage: render_picture SVG SIZE=OUT.png ... | render_picture --ico SVG OUT.ico SIZE ..."));
 }
 
 } // namespace
