@@ -583,11 +583,23 @@ export const checks = [
       await page.serviceWorkerInCharge();
       // Visits under the worker: what it keeps is now in the HTTP cache too.
       await page.reload();
+      // The check for a new worker that the visit starts (a second after it)
+      // ends before the server changes: one that met the server half way
+      // through the change would rightly keep the first build, and the
+      // browser may not look again at once.
+      await sleep(1500);
+      await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
       const second = await update.lay("the second build");
       // This visit finds the new worker; the page runs on as it came.
       await page.reload();
       const kept = await page.waitFor(async (expected) => {
-        const names = (await caches.keys()).filter((name) => name.startsWith("rukatto "));
+        // The files kept, whatever caches hold them (a worker that is being
+        // replaced may leave an empty one).
+        const names = [];
+        for (const name of (await caches.keys()).filter((name) => name.startsWith("rukatto "))) {
+          if ((await (await caches.open(name)).keys()).length)
+            names.push(name);
+        }
         const kept = {};
         for (const name of names) {
           const cache = await caches.open(name);
