@@ -90,10 +90,10 @@ export async function serve(site, inPageScript) {
   await chmod(root, 0o755);
   const main = join(root, "main");
   await layOut(site, main, script);
+  const { now, later } = await builtFiles(main);
   for (const copy of copies) {
     const folder = join(main, copy);
     await mkdir(folder);
-    const { now, later } = await builtFiles(main);
     for (const name of [...now, ...later, "sw.js"])
       await symlink(join(main, name), join(folder, name));
   }
