@@ -3,13 +3,13 @@
 class TForm1;
 
 // Fits the main window to what surrounds it; one file per platform. On the
-// desktop the system's window manager does everything, and this nothing. In
-// the browser the window is drawn on a canvas that fills the page, so this
-// places it there without a frame (centred, then where it stands as it
-// widens and narrows, as a desktop window keeps its left edge), names the
-// page after it, tells the page when it has closed, and repeats what a
-// screen reader would hear of the signal in the page's live region, since
-// the browser sees only pixels.
+// desktop the system's window manager and accessibility do everything, and
+// this nothing. In the browser, where the window is drawn on a canvas and the
+// browser sees only pixels, it brings the page's parts together: the page as
+// the window's frame (PageFrame), the live region that says what a reader
+// would hear of the signal (LiveRegion), the mirror of what a reader finds
+// (Mirror), the redraw on a zoom (PageZoom) and the program's font
+// (PageFont).
 namespace PageHost {
 
 // Before the window is made: in the browser, the program's own font, which

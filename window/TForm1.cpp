@@ -20,6 +20,9 @@
 #include <QGroupBox>
 #include <QScopeGuard>
 
+#include <cmath>
+#include <tuple>
+
 namespace {
 
 // The window font: the gothic the program was drawn for, then its
@@ -181,27 +184,38 @@ void TForm1::createSettingsPanel()
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(208, 48, 281, 201);
 
-    auto slider = [this](const char *name, const Setting &setting, int y) {
-        auto *s = new TrackBar(QString::fromLatin1(name), setting.minimum, setting.maximum, GroupBox1);
-        s->setGeometry(8, y, 217, 33);
-        return s;
+    // One row per slider, top to bottom: the caption, the slider over its
+    // setting's range, the value label (with the caption it has until
+    // start-up shows the setting) and "秒", made in reading order.
+    auto sliderRow = [&](const char *captionName, const QString &caption, const char *sliderName,
+                         const Setting &setting, int decimals, const char *valueName, const QString &valueCaption,
+                         int valueX, const char *unitName, int y) {
+        SliderRow row;
+        row.caption = label(captionName, caption, GroupBox1, 16, y - 16);
+        row.slider = new TrackBar(QString::fromLatin1(sliderName), setting.minimum, setting.maximum, GroupBox1);
+        row.slider->setGeometry(8, y, 217, 33);
+        row.value = label(valueName, valueCaption, GroupBox1, valueX, y + 8);
+        row.unit = label(unitName, QStringLiteral("秒"), GroupBox1, 256, y + 8);
+        row.setting = &setting;
+        row.decimals = decimals;
+        // Named by its own caption, not by the group box's title; a reader
+        // moves it by what its value label shows.
+        row.slider->setAccessibleName(row.caption->text());
+        row.slider->setProperty(ReaderStepProperty, std::pow(10.0, -decimals));
+        return row;
     };
-    Label1 = label("Label1", QStringLiteral("つぎのどうさまで"), GroupBox1, 16, 24);
-    TrackBarN = slider("TrackBarN", Settings::SequenceN, 40);
-    LabelN = label("LabelN", QStringLiteral("10"), GroupBox1, 238, 48);
-    Label4 = label("Label4", QStringLiteral("秒"), GroupBox1, 256, 48);
-    Label2 = label("Label2", QStringLiteral("「あか」が　かさなる　じかん"), GroupBox1, 16, 80);
-    TrackBarS = slider("TrackBarS", Settings::SequenceS, 96);
-    LabelS = label("LabelS", QStringLiteral("0.1"), GroupBox1, 237, 104);
-    Label5 = label("Label5", QStringLiteral("秒"), GroupBox1, 256, 104);
-    Label3 = label("Label3", QStringLiteral("ほこうしゃ　てんめつ　の　はやさ"), GroupBox1, 16, 136);
-    TrackBarT = slider("TrackBarT", Settings::Tenmetsu, 152);
-    LabelT = label("LabelT", QStringLiteral("0.1"), GroupBox1, 237, 160);
-    Label6 = label("Label6", QStringLiteral("秒"), GroupBox1, 256, 160);
-    // Named by their own captions, not by the group box's title.
-    TrackBarN->setAccessibleName(Label1->text());
-    TrackBarS->setAccessibleName(Label2->text());
-    TrackBarT->setAccessibleName(Label3->text());
+    m_sliderRows = {
+        sliderRow("Label1", QStringLiteral("つぎのどうさまで"), "TrackBarN", Settings::SequenceN, 0, "LabelN",
+                  QStringLiteral("10"), 238, "Label4", 40),
+        sliderRow("Label2", QStringLiteral("「あか」が　かさなる　じかん"), "TrackBarS", Settings::SequenceS, 1,
+                  "LabelS", QStringLiteral("0.1"), 237, "Label5", 96),
+        sliderRow("Label3", QStringLiteral("ほこうしゃ　てんめつ　の　はやさ"), "TrackBarT", Settings::Tenmetsu, 1,
+                  "LabelT", QStringLiteral("0.1"), 237, "Label6", 152),
+    };
+    const auto &[n, s, t] = m_sliderRows;
+    std::tie(Label1, TrackBarN, LabelN, Label4) = std::tie(n.caption, n.slider, n.value, n.unit);
+    std::tie(Label2, TrackBarS, LabelS, Label5) = std::tie(s.caption, s.slider, s.value, s.unit);
+    std::tie(Label3, TrackBarT, LabelT, Label6) = std::tie(t.caption, t.slider, t.value, t.unit);
     TrackBarN->onChange = [this] { TrackBarNChange(); };
     TrackBarS->onChange = [this] { TrackBarSChange(); };
     TrackBarT->onChange = [this] { TrackBarTChange(); };
@@ -282,15 +296,15 @@ void TForm1::coverMarks(bool covered)
     emit readerNotice(notice);
 }
 
-void TForm1::showSeconds(TrackBar *slider, Label *value, int ms, int decimals)
+void TForm1::showSeconds(const SliderRow &row)
 {
-    value->setCaption(secondsText(ms, decimals));
+    row.value->setCaption(secondsText(row.setting->field.valueIn(Signal), row.decimals));
     // As the value and "秒" stand beside each other: whole seconds a little
     // apart from it, tenths close up ("10 秒", "3.0秒").
-    const QString said = value->text() + (decimals == 0 ? QStringLiteral(" 秒") : QStringLiteral("秒"));
-    if (slider->accessibleDescription() != said) {
-        slider->setAccessibleDescription(said);
-        noticeToldByQt({slider, value});
+    const QString said = row.value->text() + (row.decimals == 0 ? QStringLiteral(" 秒") : QStringLiteral("秒"));
+    if (row.slider->accessibleDescription() != said) {
+        row.slider->setAccessibleDescription(said);
+        noticeToldByQt({row.slider, row.value});
     }
 }
 
@@ -346,40 +360,39 @@ void TForm1::ButtonSetClick()
 
 void TForm1::showSettingsInPanel()
 {
-    showSettingOnSlider(TrackBarN, LabelN, Settings::SequenceN, 0);
-    showSettingOnSlider(TrackBarS, LabelS, Settings::SequenceS, 1);
-    showSettingOnSlider(TrackBarT, LabelT, Settings::Tenmetsu, 1);
+    for (const SliderRow &row : m_sliderRows)
+        showSettingOnSlider(row);
     CheckBox1->setChecked(Signal.HideMC == 1);
 }
 
-void TForm1::showSettingOnSlider(TrackBar *slider, Label *value, const Setting &setting, int decimals)
+void TForm1::showSettingOnSlider(const SliderRow &row)
 {
-    slider->setPosition(setting.field.valueIn(Signal));
-    // Read again: a slider that moved has stored its position (lowering a
-    // value above its maximum); one at or below the minimum moved nothing,
-    // and the label shows the value kept.
-    showSeconds(slider, value, setting.field.valueIn(Signal), decimals);
+    row.slider->setPosition(row.setting->field.valueIn(Signal));
+    // Shown as it is now: a slider that moved has stored its position
+    // (lowering a value above its maximum); one at or below the minimum
+    // moved nothing, and the label shows the value kept.
+    showSeconds(row);
 }
 
-void TForm1::storeSliderPosition(TrackBar *slider, Label *value, const Setting &setting, int decimals)
+void TForm1::storeSliderPosition(const SliderRow &row)
 {
-    setting.field.store(Signal, slider->position());
-    showSeconds(slider, value, setting.field.valueIn(Signal), decimals);
+    row.setting->field.store(Signal, row.slider->position());
+    showSeconds(row);
 }
 
 void TForm1::TrackBarNChange()
 {
-    storeSliderPosition(TrackBarN, LabelN, Settings::SequenceN, 0);
+    storeSliderPosition(m_sliderRows[0]);
 }
 
 void TForm1::TrackBarSChange()
 {
-    storeSliderPosition(TrackBarS, LabelS, Settings::SequenceS, 1);
+    storeSliderPosition(m_sliderRows[1]);
 }
 
 void TForm1::TrackBarTChange()
 {
-    storeSliderPosition(TrackBarT, LabelT, Settings::Tenmetsu, 1);
+    storeSliderPosition(m_sliderRows[2]);
 }
 
 void TForm1::CheckBox1Click()
@@ -390,14 +403,14 @@ void TForm1::CheckBox1Click()
     } else {
         Signal.HideMC = 0;
         coverMarks(false);
-    }    noticeToldByQt({CheckBox1});
+    }
+    noticeToldByQt({CheckBox1});
 }
 
 void TForm1::ButtonDefClick()
 {
-    TrackBarN->setPosition(Settings::SequenceN.defaultValue);
-    TrackBarS->setPosition(Settings::SequenceS.defaultValue);
-    TrackBarT->setPosition(Settings::Tenmetsu.defaultValue);
+    for (const SliderRow &row : m_sliderRows)
+        row.slider->setPosition(row.setting->defaultValue);
     CheckBox1->setChecked(false);
     Settings::HideMC.field.store(Signal, Settings::HideMC.defaultValue);
     coverMarks(false);

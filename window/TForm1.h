@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <array>
+
 class Bevel;
 class Button;
 class CheckBox;
@@ -100,18 +102,33 @@ signals:
 private:
     void createSignalPanel();
     void createSettingsPanel();
+    // A settings slider with its companions, in one row: its caption above
+    // it, the label that shows its value in seconds and the "秒" after that,
+    // the setting it moves, and the decimals of the seconds shown.
+    struct SliderRow
+    {
+        Label *caption = nullptr;
+        TrackBar *slider = nullptr;
+        Label *value = nullptr;
+        Label *unit = nullptr;
+        const Setting *setting = nullptr;
+        int decimals = 0;
+    };
+    // TrackBarN's, TrackBarS's and TrackBarT's rows, top to bottom.
+    std::array<SliderRow, 3> m_sliderRows;
+
     // Brings the sliders, their value labels and the hide box to the settings
     // in force (the second step of start-up).
     void showSettingsInPanel();
     // One slider of that step: its position set to its setting, then the
     // setting shown on its value label.
-    void showSettingOnSlider(TrackBar *slider, Label *value, const Setting &setting, int decimals);
+    void showSettingOnSlider(const SliderRow &row);
     // A slider's change: its position (the low 16 bits) into its setting,
     // and that on its value label.
-    void storeSliderPosition(TrackBar *slider, Label *value, const Setting &setting, int decimals);
-    // A duration on a slider's value label, in seconds with the given
+    void storeSliderPosition(const SliderRow &row);
+    // The row's setting on its value label, in seconds with the row's
     // decimals, and the same to a screen reader as the slider's description.
-    void showSeconds(TrackBar *slider, Label *value, int ms, int decimals);
+    void showSeconds(const SliderRow &row);
     // Shows or hides ShapeHide, which covers the boy, the car and both marks.
     void coverMarks(bool covered);
     // One phase step (AdvancePhase), and what it changed told to a reader.

@@ -1,6 +1,7 @@
 #include "Accessibility.h"
 #include "Application.h"
 #include "PageHost.h"
+#include "PageZoom.h"
 #include "TForm1.h"
 
 // The browser's entry. There exec() never returns: it hands the page back to
@@ -12,6 +13,7 @@
 // quits). The application and the window live until the page goes.
 int main(int argc, char **argv)
 {
+    PageZoom::countPinch();
     auto *app = new Application(argc, argv);
     PageHost::prepare();
     auto *form = new TForm1;

@@ -1,7 +1,7 @@
 // The program's accessible tree as the page's own elements. The screen
 // readers of Chromebooks and iPads read the page, and the program draws on a
 // canvas; Qt 6.4 puts nothing of its own there. The program hands over what a
-// reader finds (window/PageHost_web.cpp: roles, names, values, states and
+// reader finds (window/Mirror_web.cpp: roles, names, values, states and
 // places) whenever it changes, and this keeps one element for each, over the
 // place where it is drawn: buttons as buttons, the sliders as range inputs
 // with their value in seconds, the hide box as a check box, texts as text.
@@ -104,11 +104,11 @@ window.rukattoMirror = (() => {
       break;
     case "slider": {
       set(element, "aria-label", node.name);
-      // A step of what the value's text shows: whole seconds, or tenths.
-      const decimals = /[.,](\d+)/.exec(node.valueText)?.[1].length ?? 0;
       set(element, "min", node.min);
       set(element, "max", node.max);
-      set(element, "step", (10 ** -decimals).toFixed(decimals));
+      // One of what the value's text shows, as the program hands it: a
+      // whole second, or a tenth.
+      set(element, "step", node.step);
       set(element, "aria-valuetext", node.valueText);
       if (element.value !== String(node.value))
         element.value = String(node.value);

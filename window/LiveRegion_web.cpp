@@ -1,0 +1,39 @@
+#include "LiveRegion.h"
+
+#include "ReaderNotice.h"
+#include "TForm1.h"
+
+#include <QAccessible>
+
+#include <emscripten.h>
+
+// clang-format off
+EM_JS(void, rukatto_page_announce, (const char *text), {
+    const region = document.getElementById("announcer");
+    if (region)
+        region.textContent = UTF8ToString(text);
+});
+// clang-format on
+
+LiveRegion::LiveRegion(TForm1 &window) : QObject(&window), m_window(window)
+{
+}
+
+void LiveRegion::announce()
+{
+    if (!m_window.isVisible())
+        return;
+    QStringList parts;
+    for (QObject *object : m_window.readingOrder()) {
+        if (!object->property(AnnouncedProperty).toBool())
+            continue;
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(object);
+        if (face && !face->state().invisible && !face->text(QAccessible::Name).isEmpty())
+            parts << face->text(QAccessible::Name);
+    }
+    const QString text = parts.join(QStringLiteral("、"));
+    if (text == m_announced)
+        return;
+    m_announced = text;
+    rukatto_page_announce(text.toUtf8().constData());
+}

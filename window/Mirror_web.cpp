@@ -1,0 +1,200 @@
+#include "Mirror.h"
+
+#include "ReaderNotice.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+
+#include <emscripten.h>
+#include <emscripten/bind.h>
+
+// clang-format off
+// What is done to the page's elements comes back through rukattoAct.
+EM_JS(void, rukatto_mirror_update, (const char *tree), {
+    if (window.rukattoMirror)
+        window.rukattoMirror.update(JSON.parse(UTF8ToString(tree)),
+                                    (id, action, value) => Module.rukattoAct(id, action, value));
+});
+// clang-format on
+
+namespace {
+
+// Whether a box open over the window takes the input object would get.
+bool blockedByBox(const QObject *object)
+{
+    const QWidget *box = QApplication::activeModalWidget();
+    const auto *widget = qobject_cast<const QWidget *>(object);
+    return box && !(widget && (widget == box || box->isAncestorOf(widget)));
+}
+
+QString roleName(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::PushButton:
+        return QStringLiteral("button");
+    case QAccessible::CheckBox:
+        return QStringLiteral("checkbox");
+    case QAccessible::Slider:
+        return QStringLiteral("slider");
+    case QAccessible::Grouping:
+        return QStringLiteral("group");
+    case QAccessible::StaticText:
+        return QStringLiteral("text");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+Mirror::Mirror(QWidget &window) : QObject(&window), m_window(window)
+{
+    s_mirror = this;
+}
+
+Mirror::~Mirror()
+{
+    if (s_mirror == this)
+        s_mirror = nullptr;
+}
+
+void Mirror::act(const std::string &id, const std::string &action, double value)
+{
+    QObject *object = s_mirror ? s_mirror->m_objects.value(QString::fromStdString(id)) : nullptr;
+    if (!object || blockedByBox(object))
+        return;
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(object);
+    if (!face)
+        return;
+    if (action == "press") {
+        if (QAccessibleActionInterface *actions = face->actionInterface()) {
+            const QStringList names = actions->actionNames();
+            if (names.contains(QAccessibleActionInterface::toggleAction()))
+                actions->doAction(QAccessibleActionInterface::toggleAction());
+            else if (names.contains(QAccessibleActionInterface::pressAction()))
+                actions->doAction(QAccessibleActionInterface::pressAction());
+        }
+    } else if (action == "value") {
+        if (QAccessibleValueInterface *values = face->valueInterface())
+            values->setCurrentValue(value);
+    } else if (action == "focus") {
+        if (auto *widget = qobject_cast<QWidget *>(object); widget && widget->isEnabled())
+            widget->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+QString Mirror::idOf(QObject *object)
+{
+    QString id = m_ids.value(object);
+    if (id.isEmpty()) {
+        id = QStringLiteral("o%1").arg(++m_lastId);
+        m_ids.insert(object, id);
+        m_objects.insert(id, object);
+        connect(object, &QObject::destroyed, this, [this, object, id] {
+            m_ids.remove(object);
+            m_objects.remove(id);
+        });
+    }
+    return id;
+}
+
+// The node of face and those under it that a reader finds: nothing for
+// what is hidden, and, unless it has the focus, for what lies outside
+// the window's shown part (the settings while it is narrowed).
+void Mirror::addNode(QAccessibleInterface *face, const QRect &shown, QJsonArray &into)
+{
+    const QAccessible::State state = face->state();
+    const QRect rect = face->rect();
+    const bool focusInside = [&] {
+        auto *widget = qobject_cast<QWidget *>(face->object());
+        QWidget *focus = QApplication::focusWidget();
+        return widget && focus && (focus == widget || widget->isAncestorOf(focus));
+    }();
+    if (state.invisible || (!rect.intersects(shown) && !focusInside))
+        return;
+    QJsonArray children;
+    for (int i = 0; i < face->childCount(); ++i) {
+        if (QAccessibleInterface *child = face->child(i))
+            addNode(child, shown, children);
+    }
+    const QString role = roleName(face->role());
+    const QString name = face->text(QAccessible::Name);
+    if (role.isEmpty() || (role == QLatin1String("text") && name.isEmpty())) {
+        // No element of its own: its children stand in its place.
+        for (const auto &child : std::as_const(children))
+            into.append(child);
+        return;
+    }
+    QJsonObject node{{QStringLiteral("id"), idOf(face->object())},
+                     {QStringLiteral("role"), role},
+                     {QStringLiteral("name"), name},
+                     {QStringLiteral("x"), rect.x()},
+                     {QStringLiteral("y"), rect.y()},
+                     {QStringLiteral("w"), rect.width()},
+                     {QStringLiteral("h"), rect.height()}};
+    const QString description = face->text(QAccessible::Description);
+    if (!description.isEmpty())
+        node.insert(QStringLiteral("description"), description);
+    if (state.checkable)
+        node.insert(QStringLiteral("checked"), bool(state.checked));
+    if (QAccessibleValueInterface *value = face->valueInterface()) {
+        node.insert(QStringLiteral("value"), value->currentValue().toDouble());
+        node.insert(QStringLiteral("min"), value->minimumValue().toDouble());
+        node.insert(QStringLiteral("max"), value->maximumValue().toDouble());
+        // The step of a reader's move: what the value label shows, as the
+        // window hands it.
+        if (const QVariant step = face->object()->property(ReaderStepProperty); step.isValid())
+            node.insert(QStringLiteral("step"), step.toDouble());
+        node.insert(QStringLiteral("valueText"), face->text(QAccessible::Value));
+    }
+    if (!children.isEmpty())
+        node.insert(QStringLiteral("children"), children);
+    into.append(node);
+}
+
+QJsonObject Mirror::rootOf(QWidget *window, const QString &role)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(window);
+    QJsonArray children;
+    const QRect shown(window->mapToGlobal(QPoint(0, 0)), window->size());
+    for (int i = 0; face && i < face->childCount(); ++i) {
+        if (QAccessibleInterface *child = face->child(i))
+            addNode(child, shown, children);
+    }
+    return {{QStringLiteral("id"), idOf(window)},
+            {QStringLiteral("role"), role},
+            {QStringLiteral("name"), window->windowTitle()},
+            {QStringLiteral("x"), shown.x()},
+            {QStringLiteral("y"), shown.y()},
+            {QStringLiteral("w"), shown.width()},
+            {QStringLiteral("h"), shown.height()},
+            {QStringLiteral("children"), children}};
+}
+
+void Mirror::update()
+{
+    QJsonArray roots;
+    if (m_window.isVisible())
+        roots.append(rootOf(&m_window, QStringLiteral("window")));
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible())
+            roots.append(rootOf(box, QStringLiteral("dialog")));
+    }
+    QWidget *focus = QApplication::focusWidget();
+    const QJsonObject tree{{QStringLiteral("roots"), roots},
+                           {QStringLiteral("focus"), focus ? idOf(focus) : QString()}};
+    const QByteArray json = QJsonDocument(tree).toJson(QJsonDocument::Compact);
+    if (json == m_last)
+        return;
+    m_last = json;
+    rukatto_mirror_update(json.constData());
+}
+
+EMSCRIPTEN_BINDINGS(rukatto_mirror)
+{
+    emscripten::function("rukattoAct", &Mirror::act);
+}

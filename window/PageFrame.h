@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+
+class QSize;
+class QWidget;
+
+// The page as the window's frame, in the browser, doing what a desktop's
+// window manager does: the window is drawn on a canvas that fills the page,
+// so this places it there without a frame (centred, then where it stands as
+// it widens and narrows, as a desktop window keeps its left edge), names the
+// page after it, and tells the page when it has closed. Browser only.
+class PageFrame final : public QObject
+{
+public:
+    explicit PageFrame(QWidget &window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QRect page() const;
+    void centre();
+    void keepOnPage(const QSize &oldSize);
+    void moveOnPage(QPoint place);
+
+    QWidget &m_window;
+    // Where the window stands while narrowed; it comes back there.
+    QPoint m_home;
+    bool m_placed = false;
+};

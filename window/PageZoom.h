@@ -1,0 +1,17 @@
+#pragma once
+
+// The page's zoom, in the browser: the program draws at the pixel ratio it
+// reads from the page, and stays sharp when the page is zoomed or pinched.
+// Browser only.
+namespace PageZoom {
+
+// Before the application is made, as Qt reads the pixel ratio when it makes
+// its screen: a pinch counts into the ratio (the browser counts only its own
+// zoom in), and is told with a resize, as the browser's zoom is.
+void countPinch();
+
+// Once the application has made its screen, so that Qt has followed a change
+// of the ratio first: every window made anew when the ratio changes.
+void redrawOnRatioChange();
+
+} // namespace PageZoom
