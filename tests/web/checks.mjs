@@ -203,10 +203,13 @@ export const checks = [
         'checkbox "ひと　と　くるま　を　かくす" checked=false', 'button "ほぞん"', 'button "ほぞんしない"', 'button "きていち"',
         live]);
       // Chromium's protocol shows a slider's number only; the text a reader
-      // says is the element's own.
-      for (const [name, text] of [["つぎのどうさまで", "10 秒"], ["「あか」が　かさなる　じかん", "3.0秒"],
-                                  ["ほこうしゃ　てんめつ　の　はやさ", "0.5秒"]])
-        assert.equal((await page.mirrored("slider", name))?.valueText, text, name);
+      // says is the element's own, and a reader's move takes one of what it
+      // shows.
+      for (const [name, valueText, step] of [["つぎのどうさまで", "10 秒", "1"], ["「あか」が　かさなる　じかん", "3.0秒", "0.1"],
+                                             ["ほこうしゃ　てんめつ　の　はやさ", "0.5秒", "0.1"]]) {
+        const mirrored = await page.mirrored("slider", name);
+        assert.deepEqual([mirrored?.valueText, mirrored?.step], [valueText, step], name);
+      }
     } },
 
   { name: "a reader's activation of the mirrored 「★」 steps the signal", run: async ({ open }) => {

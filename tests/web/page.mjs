@@ -148,7 +148,7 @@ export class Page {
       const named = (e) => (e.getAttribute("aria-label") ?? e.textContent).trim() === name;
       const element = [...document.querySelectorAll(`#mirror [data-role="${role}"]`)].find(named);
       return element ? { id: element.id, value: element.value ?? null, valueText: element.getAttribute("aria-valuetext"),
-                         checked: element.checked ?? null } : null;
+                         step: element.getAttribute("step"), checked: element.checked ?? null } : null;
     }, [role, name]);
   }
 
