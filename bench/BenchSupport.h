@@ -6,6 +6,7 @@
 // uses them without linking Qt.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,14 @@
 #include <vector>
 
 namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds from start to now.
+inline double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 // The value after "--name" on the command line, or nullptr.
 inline const char *optionText(int argc, char **argv, const char *name)

@@ -1,357 +1,48 @@
-// Whole-process figures of the real program on a private Xvfb server.
+// Whole-process figures of the real program on a private Xvfb server: its
+// start-up against a bare Qt window, and its activity while idle.
 //
 //   bench_process startup --program P --minimal M [--runs 15]
 //   bench_process idle --program P [--seconds 60] [--settle 35.25] [--mode auto|blink [--floor M]]
 //
-// The first painted frame is seen from outside, without touching the
-// program: this harness is an X client that watches the root window for new
-// top-level windows and puts a DAMAGE object on each at once. Qt draws a
-// widget window only by copying its back buffer into it, so the window is
-// damaged first when its first frame arrives at the server; the frame counts
-// as painted once damage has covered the window's whole area. Both programs
-// are measured the same way, from just before posix_spawn.
+// Both programs are started and timed the same way, to their first frame as
+// the X server sees it (Launch.h, XObserver.h).
 
 #include "BenchSupport.h"
-
-#include <xcb/damage.h>
-#include <xcb/xcb.h>
+#include "Launch.h"
+#include "Spawn.h"
+#include "ThreadCounts.h"
+#include "XObserver.h"
+#include "Xvfb.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <fstream>
 #include <map>
-#include <poll.h>
-#include <spawn.h>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
-#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
 
+using bench::Clock;
+using bench::findInPath;
 using bench::fixed;
+using bench::Launch;
+using bench::launch;
 using bench::median;
+using bench::msSince;
 using bench::result;
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// Where in PATH a program is, or "" when nowhere.
-std::string findInPath(const std::string &name)
-{
-    if (name.find('/') != std::string::npos)
-        return access(name.c_str(), X_OK) == 0 ? name : "";
-    const char *path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        std::string candidate = dir;
-        candidate += '/';
-        candidate += name;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return "";
-}
-
-// Starts a program with the environment changed as given (an empty value
-// removes the variable), its output going to /dev/null.
-pid_t spawn(const std::vector<std::string> &args, const std::map<std::string, std::string> &env)
-{
-    std::vector<std::string> envText;
-    for (char **e = environ; *e; ++e) {
-        const std::string entry = *e;
-        const std::string key = entry.substr(0, entry.find('='));
-        if (!env.contains(key))
-            envText.push_back(entry);
-    }
-    for (const auto &[key, value] : env) {
-        if (!value.empty())
-            envText.push_back(std::string(key).append(1, '=').append(value));
-    }
-    std::vector<char *> argvp, envp;
-    for (const auto &a : args)
-        argvp.push_back(const_cast<char *>(a.c_str()));
-    argvp.push_back(nullptr);
-    for (const auto &e : envText)
-        envp.push_back(const_cast<char *>(e.c_str()));
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argvp.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        std::fprintf(stderr, "cannot start %s: %s\n", args[0].c_str(), std::strerror(rc));
-        return -1;
-    }
-    return pid;
-}
-
-void stop(pid_t pid)
-{
-    if (pid <= 0)
-        return;
-    kill(pid, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 200; ++i) {
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return;
-        usleep(10000);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-}
-
-// A private X server, on the first free display number.
-class Xvfb
-{
-public:
-    Xvfb() = default;
-    // A copy would stop the server a second time.
-    Xvfb(const Xvfb &) = delete;
-    Xvfb &operator=(const Xvfb &) = delete;
-
-    bool start()
-    {
-        const std::string path = findInPath("Xvfb");
-        if (path.empty())
-            return false;
-        int fds[2];
-        if (pipe(fds) != 0)
-            return false;
-        m_pid = spawn({path, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten",
-                       "tcp", "-noreset"},
-                      {});
-        close(fds[1]);
-        std::string number;
-        char c = 0;
-        pollfd p{fds[0], POLLIN, 0};
-        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (number.empty()) {
-            stop(m_pid);
-            m_pid = -1;
-            return false;
-        }
-        display = ":" + number;
-        return true;
-    }
-
-    ~Xvfb() { stop(m_pid); }
-
-    std::string display;
-
-private:
-    pid_t m_pid = -1;
-};
-
-// The harness's own view of the server: new top-level windows, their mapping
-// and their damage.
-class Observer
-{
-public:
-    Observer() = default;
-    // A copy would close the connection a second time.
-    Observer(const Observer &) = delete;
-    Observer &operator=(const Observer &) = delete;
-
-    bool connect(const std::string &display)
-    {
-        m_conn = xcb_connect(display.c_str(), nullptr);
-        if (xcb_connection_has_error(m_conn))
-            return false;
-        fcntl(xcb_get_file_descriptor(m_conn), F_SETFD, FD_CLOEXEC);
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_conn)).data->root;
-        const xcb_query_extension_reply_t *ext = xcb_get_extension_data(m_conn, &xcb_damage_id);
-        if (!ext || !ext->present)
-            return false;
-        m_damageEvent = ext->first_event + XCB_DAMAGE_NOTIFY;
-        xcb_damage_query_version_reply_t *version = xcb_damage_query_version_reply(
-            m_conn, xcb_damage_query_version(m_conn, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr);
-        std::free(version);
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(m_conn, m_root, XCB_CW_EVENT_MASK, &mask);
-        xcb_flush(m_conn);
-        return true;
-    }
-
-    ~Observer()
-    {
-        if (m_conn)
-            xcb_disconnect(m_conn);
-    }
-
-    // Forgets the windows of earlier runs.
-    void reset()
-    {
-        for (auto &[window, w] : m_windows)
-            xcb_damage_destroy(m_conn, w.damage);
-        xcb_flush(m_conn);
-        drain(0);
-        m_windows.clear();
-        painted = 0;
-        damageEvents = 0;
-    }
-
-    // Handles events for up to timeoutMs; returns when a window's first
-    // frame has arrived (then `painted` is that window) or the time is up.
-    void drain(int timeoutMs, bool untilPainted = false)
-    {
-        const auto start = Clock::now();
-        for (;;) {
-            while (xcb_generic_event_t *event = xcb_poll_for_event(m_conn)) {
-                handle(event);
-                std::free(event);
-                if (untilPainted && painted)
-                    return;
-            }
-            const double left = timeoutMs - msSince(start);
-            if (left <= 0 || xcb_connection_has_error(m_conn))
-                return;
-            pollfd p{xcb_get_file_descriptor(m_conn), POLLIN, 0};
-            poll(&p, 1, int(std::ceil(left)));
-        }
-    }
-
-    xcb_window_t painted = 0;
-    long damageEvents = 0;
-    xcb_connection_t *connection() const { return m_conn; }
-
-private:
-    struct Window {
-        uint32_t damage = 0;
-        bool mapped = false;
-        long long damagedArea = 0;
-        long long area = 0;
-    };
-
-    void handle(xcb_generic_event_t *event)
-    {
-        const uint8_t type = event->response_type & 0x7f;
-        if (type == XCB_CREATE_NOTIFY) {
-            const auto *e = reinterpret_cast<xcb_create_notify_event_t *>(event);
-            if (e->parent != m_root || m_windows.contains(e->window))
-                return;
-            Window w;
-            w.damage = xcb_generate_id(m_conn);
-            xcb_damage_create(m_conn, w.damage, e->window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
-            xcb_flush(m_conn);
-            m_windows[e->window] = w;
-        } else if (type == XCB_MAP_NOTIFY) {
-            const auto *e = reinterpret_cast<xcb_map_notify_event_t *>(event);
-            if (auto it = m_windows.find(e->window); it != m_windows.end())
-                it->second.mapped = true;
-        } else if (type == m_damageEvent) {
-            const auto *e = reinterpret_cast<xcb_damage_notify_event_t *>(event);
-            auto it = m_windows.find(e->drawable);
-            if (it == m_windows.end() || !it->second.mapped)
-                return;
-            ++damageEvents;
-            Window &w = it->second;
-
-            w.area = (long long)e->geometry.width * e->geometry.height;
-            w.damagedArea += (long long)e->area.width * e->area.height;
-            if (!painted && w.area > 0 && w.damagedArea >= w.area)
-                painted = e->drawable;
-        }
-    }
-
-    xcb_connection_t *m_conn = nullptr;
-    xcb_window_t m_root = 0;
-    uint8_t m_damageEvent = 0;
-    std::map<xcb_window_t, Window> m_windows;
-};
-
-// What the scheduler counted for each thread of a process.
-struct ThreadCounts {
-    long long switches = 0; // voluntary and involuntary context switches
-    long long voluntary = 0;
-    long long runNs = 0; // time on a CPU
-};
-
-std::map<int, ThreadCounts> threadCounts(pid_t pid)
-{
-    std::map<int, ThreadCounts> counts;
-    const std::string dir = "/proc/" + std::to_string(pid) + "/task";
-    DIR *d = opendir(dir.c_str());
-    if (!d)
-        return counts;
-    while (dirent *entry = readdir(d)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        const std::string task = dir + "/" + entry->d_name;
-        const auto s = bench::procStatus(task + "/status");
-        ThreadCounts c;
-        c.voluntary = s.contains("voluntary_ctxt_switches") ? s.at("voluntary_ctxt_switches") : 0;
-        c.switches = c.voluntary + (s.contains("nonvoluntary_ctxt_switches") ? s.at("nonvoluntary_ctxt_switches") : 0);
-        std::ifstream sched(task + "/schedstat");
-        sched >> c.runNs;
-        counts[std::atoi(entry->d_name)] = c;
-    }
-    closedir(d);
-    return counts;
-}
-
-long long totalRunNs(const std::map<int, ThreadCounts> &counts)
-{
-    long long sum = 0;
-    for (const auto &[tid, c] : counts)
-        sum += c.runNs;
-    return sum;
-}
-
-// Starts a program on the server and waits for its first painted frame.
-struct Launch {
-    pid_t pid = -1;
-    double firstFrameMs = -1;
-    xcb_window_t window = 0;
-};
-
-Launch launch(Observer &observer, const Xvfb &x, const std::vector<std::string> &command)
-{
-    observer.reset();
-    Launch l;
-    const auto start = Clock::now();
-    l.pid = spawn(command, {{"DISPLAY", x.display}, {"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", ""}});
-    if (l.pid <= 0)
-        return l;
-    observer.drain(20000, true);
-    if (observer.painted) {
-        l.firstFrameMs = msSince(start);
-        l.window = observer.painted;
-    }
-    return l;
-}
-
-bool ready(Xvfb &x, Observer &observer)
-{
-    if (!x.start()) {
-        std::printf("Xvfb is not installed or did not start: nothing measured\n");
-        return false;
-    }
-    if (!observer.connect(x.display)) {
-        std::printf("cannot watch the X server %s (no DAMAGE extension?)\n", x.display.c_str());
-        return false;
-    }
-    return true;
-}
+using bench::spawn;
+using bench::startWatchedServer;
+using bench::stop;
+using bench::ThreadCounts;
+using bench::threadCounts;
+using bench::threadName;
+using bench::totalRunNs;
+using bench::XObserver;
+using bench::Xvfb;
 
 int startup(int argc, char **argv)
 {
@@ -360,8 +51,8 @@ int startup(int argc, char **argv)
     const int runs = std::max(1, int(bench::option(argc, argv, "--runs", 15)));
     const int settleMs = int(bench::option(argc, argv, "--settle", 500));
     Xvfb x;
-    Observer observer;
-    if (!ready(x, observer)) {
+    XObserver observer;
+    if (!startWatchedServer(x, observer)) {
         result("start-up", "not measured (no Xvfb)", "", false);
         return 0;
     }
@@ -433,15 +124,6 @@ long expectedTicks(double from, double to, bool blinkOnly)
         ticks += at >= from && at < to;
     }
     return ticks;
-}
-
-// The name a thread gave itself.
-std::string threadName(pid_t pid, int tid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/comm");
-    std::string name;
-    std::getline(in, name);
-    return name;
 }
 
 // One process over the idle span: its threads' time on CPU, sampled, and its
@@ -528,8 +210,8 @@ int idle(int argc, char **argv)
     const std::string minimal = blink ? bench::textOption(argc, argv, "--floor", "") : "";
     const std::string what = blink ? "idle, blinking in manual mode" : "idle, automatic running";
     Xvfb x;
-    Observer observer;
-    if (!ready(x, observer)) {
+    XObserver observer;
+    if (!startWatchedServer(x, observer)) {
         result(what, "not measured (no Xvfb)", "", false);
         return 0;
     }
