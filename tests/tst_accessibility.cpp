@@ -239,6 +239,7 @@ void TestAccessibility::eachPhaseIsToldOnce_data()
     const QString walker = QStringLiteral("ひと の しんごう ");
     const QStringList carChanged{QStringLiteral("CarSignal name"), QStringLiteral("LabelCar name")};
     const QStringList walkerChanged{QStringLiteral("WalkerSignal name"), QStringLiteral("LabelMan name")};
+    // clang-format off
     QTest::newRow("car yellow") << 1 << QStringList{car + "きいろ", walker + "あか", "ひと ×", "くるま △"} << carChanged;
     QTest::newRow("all red") << 2 << QStringList{car + "あか", walker + "あか", "ひと ×", "くるま ×"} << carChanged;
     QTest::newRow("walker blue") << 3 << QStringList{car + "あか", walker + "あお", "ひと ○", "くるま ×"} << walkerChanged;
@@ -246,6 +247,7 @@ void TestAccessibility::eachPhaseIsToldOnce_data()
         << 4 << QStringList{car + "あか", walker + "あお てんめつ", "ひと △", "くるま ×"} << walkerChanged;
     QTest::newRow("all red again") << 5 << QStringList{car + "あか", walker + "あか", "ひと ×", "くるま ×"} << walkerChanged;
     QTest::newRow("car blue") << 6 << QStringList{car + "あお", walker + "あか", "ひと ×", "くるま ○"} << carChanged;
+    // clang-format on
 }
 
 void TestAccessibility::eachPhaseIsToldOnce()

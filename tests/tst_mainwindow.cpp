@@ -144,12 +144,14 @@ void TestMainWindow::starStepsThroughTheCycleInManualMode_data()
     QTest::addColumn<QString>("lamps");
     QTest::addColumn<QString>("car");
     QTest::addColumn<QString>("man");
+    // clang-format off
     QTest::newRow("1 car yellow") << 1 << "Y/R" << "△ olive" << "× red";
     QTest::newRow("2 all red") << 2 << "R/R" << "× red" << "× red";
     QTest::newRow("3 walker blue") << 3 << "R/B" << "× red" << "○ blue";
     QTest::newRow("4 walker blinking") << 4 << "R/B" << "× red" << "△ olive";
     QTest::newRow("5 all red") << 5 << "R/R" << "× red" << "× red";
     QTest::newRow("6 car blue again") << 6 << "B/R" << "○ blue" << "× red";
+    // clang-format on
 }
 
 void TestMainWindow::starStepsThroughTheCycleInManualMode()

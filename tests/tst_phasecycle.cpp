@@ -97,6 +97,7 @@ void TestPhaseCycle::eachPhaseShowsItsRow_data()
     QTest::addColumn<int>("phaseAfter");
     QTest::addColumn<int>("interval");
     QTest::addColumn<bool>("blinking");
+    // clang-format off
     QTest::newRow("0 car blue") << 1 << "B/R" << "○ blue" << "× red" << 1 << 7000 << false;
     QTest::newRow("1 car yellow") << 2 << "Y/R" << "△ olive" << "× red" << 2 << 7000 << false;
     QTest::newRow("2 all red") << 3 << "R/R" << "× red" << "× red" << 3 << 2000 << false;
@@ -104,6 +105,7 @@ void TestPhaseCycle::eachPhaseShowsItsRow_data()
     QTest::newRow("4 walker blinking") << 5 << "R/B" << "× red" << "△ olive" << 5 << 7000 << true;
     QTest::newRow("5 all red") << 6 << "R/R" << "× red" << "× red" << 0 << 2000 << false;
     QTest::newRow("0 again") << 7 << "B/R" << "○ blue" << "× red" << 1 << 7000 << false;
+    // clang-format on
 }
 
 void TestPhaseCycle::eachPhaseShowsItsRow()

@@ -26,6 +26,7 @@ void TestSecondsText::valueLabels_data()
     QTest::addColumn<int>("ms");
     QTest::addColumn<int>("decimals");
     QTest::addColumn<QString>("text");
+    // clang-format off
     const struct
     {
         int ms, decimals;
@@ -38,6 +39,7 @@ void TestSecondsText::valueLabels_data()
         {100, 1, "0.1", "0,1"},     {1249, 1, "1.2", "1,2"},     {65535, 1, "65.5", "65,5"},
         {0, 1, "0.0", "0,0"},       {65535, 0, "66", "66"},
     };
+    // clang-format on
     for (const auto &row : rows) {
         QTest::addRow("%d ms, %d decimals", row.ms, row.decimals) << "C" << row.ms << row.decimals << row.dot;
         QTest::addRow("%d ms, %d decimals, de", row.ms, row.decimals) << "de_DE" << row.ms << row.decimals << row.comma;

@@ -292,6 +292,7 @@ void TestSettingsFile::pathForExecutable_data()
     QTest::addColumn<QString>("executable");
     QTest::addColumn<QString>("expected");
 
+    // clang-format off
 #ifdef Q_OS_WIN
     QTest::newRow("extension replaced") << "C:/Apps/rukatto.exe" << "C:\\Apps\\rukatto.ini";
     QTest::newRow("dot in a folder name") << "C:/app.d/rukatto" << "C:\\app.d\\rukatto.ini";
@@ -308,6 +309,7 @@ void TestSettingsFile::pathForExecutable_data()
     QTest::newRow("non-ASCII names") << "/ホーム/信号.d/るかっと.実行" << "/ホーム/信号.d/るかっと.ini";
     QTest::newRow("bare name") << "rukatto" << "rukatto.ini";
 #endif
+    // clang-format on
 }
 
 void TestSettingsFile::pathForExecutable()
@@ -361,6 +363,7 @@ void TestSettingsFile::load_data()
     QTest::addColumn<int>("tenmetsu");
     QTest::addColumn<int>("hideMC");
 
+    // clang-format off
     // What the content means is tst_settingstext's matter; these rows show
     // that the file's bytes reach it whole: NULs, every byte value.
     QTest::newRow("all four keys")
@@ -375,6 +378,7 @@ void TestSettingsFile::load_data()
     QTest::newRow("section after binary garbage")
         << (binaryGarbage() + "\n[Form]\nTenmetsu=250\n")
         << 10000 << 3000 << 250 << 0;
+    // clang-format on
 }
 
 void TestSettingsFile::load()
@@ -408,12 +412,14 @@ void TestSettingsFile::saveIntoNewFile_data()
     QTest::addColumn<int>("hideMC");
     QTest::addColumn<QByteArray>("expected");
 
+    // clang-format off
     QTest::newRow("defaults")
         << 10000 << 3000 << 500 << 0
         << QByteArray("[Form]\nSequenceN=10000\nSequenceS=3000\nTenmetsu=500\nHideMC=0\n");
     QTest::newRow("widest values, unsigned")
         << 65535 << 0 << 1 << 255
         << QByteArray("[Form]\nSequenceN=65535\nSequenceS=0\nTenmetsu=1\nHideMC=255\n");
+    // clang-format on
 }
 
 void TestSettingsFile::saveIntoNewFile()
@@ -459,6 +465,7 @@ void TestSettingsFile::saveIntoExistingFile_data()
     const QByteArray &firstForm = form;
 #endif
 
+    // clang-format off
     // What the content becomes is tst_settingstext's matter; these rows show
     // that it reaches the file whole: NULs, every byte value, a file that
     // grows and one whose bytes are all replaced.
@@ -476,6 +483,7 @@ void TestSettingsFile::saveIntoExistingFile_data()
     QTest::newRow("values replaced in place")
         << QByteArray("[Form]\nSequenceN=1\nSequenceS=2\nTenmetsu=3\nHideMC=4\n")
         << form;
+    // clang-format on
 }
 
 void TestSettingsFile::saveIntoExistingFile()
@@ -517,7 +525,7 @@ void TestSettingsFile::saveKeepsPermissionBits()
         writeFile(path, "[Form]\nSequenceN=1\n");
         QCOMPARE(::chmod(encoded.constData(), mode), 0);
         SettingsFile::save(makeState(8000, 2000, 250, 0), path);
-        struct stat info {};
+        struct stat info = {};
         QCOMPARE(::stat(encoded.constData(), &info), 0);
         QCOMPARE(info.st_mode & 07777, mode);
         QVERIFY(readFile(path).startsWith("[Form]\nSequenceN=8000\n"));
@@ -663,6 +671,7 @@ void TestSettingsFile::saveIntoLockedFolder_data()
     // Every row saves SequenceN 8000, SequenceS 2000, Tenmetsu 250, HideMC 2.
     const QByteArray form = "[Form]\nSequenceN=8000\nSequenceS=2000\nTenmetsu=250\nHideMC=2\n";
 
+    // clang-format off
     QTest::newRow("empty file") << QByteArray() << form << false;
     QTest::newRow("values replaced, file grows")
         << QByteArray("[Form]\nSequenceN=1\nSequenceS=2\nTenmetsu=3\nHideMC=4\n") << form << false;
@@ -677,6 +686,7 @@ void TestSettingsFile::saveIntoLockedFolder_data()
         << (form + "; tail\n") << false;
     QTest::newRow("through a symlink from a writable folder")
         << QByteArray("[Other]\nA=1\n") << QByteArray("[Other]\nA=1\n") + form << true;
+    // clang-format on
 }
 
 void TestSettingsFile::saveIntoLockedFolder()

@@ -33,6 +33,7 @@ void TestSettingsText::convertValue_data()
     const int intMax = std::numeric_limits<int>::max();
     const int intMin = std::numeric_limits<int>::min();
 
+    // clang-format off
     QTest::newRow("decimal") << QByteArray("8000") << def << 8000;
     QTest::newRow("0x prefix") << QByteArray("0x1F40") << def << 8000;
     QTest::newRow("0X prefix, lower digits") << QByteArray("0X1f40") << def << 8000;
@@ -95,6 +96,7 @@ void TestSettingsText::convertValue_data()
         << ("+" + QByteArray(2045, '0') + "7x") << def << 7;
     QTest::newRow("cut before the 0x step")
         << ("0x" + QByteArray(2044, '0') + "1F") << def << 1;
+    // clang-format on
 }
 
 void TestSettingsText::convertValue()
@@ -113,6 +115,7 @@ void TestSettingsText::read_data()
     QTest::addColumn<int>("tenmetsu");
     QTest::addColumn<int>("hideMC");
 
+    // clang-format off
     QTest::newRow("all four keys")
         << QByteArray("[Form]\nSequenceN=8000\nSequenceS=2000\nTenmetsu=250\nHideMC=1\n")
         << 8000 << 2000 << 250 << 1;
@@ -206,6 +209,7 @@ void TestSettingsText::read_data()
     QTest::newRow("int32 overflow gives the default")
         << QByteArray("[Form]\nSequenceN=2147483648\nSequenceS=$FFFFFFFF\n")
         << 10000 << 65535 << 500 << 0;
+    // clang-format on
 }
 
 void TestSettingsText::read()
@@ -244,6 +248,7 @@ void TestSettingsText::updatedContent_data()
     const QByteArray &firstForm = form;
 #endif
 
+    // clang-format off
     QTest::newRow("empty file") << QByteArray("") << firstForm;
     QTest::newRow("BOM only") << Bom << (Bom + firstForm);
     QTest::newRow("section appended after foreign lines")
@@ -343,6 +348,7 @@ void TestSettingsText::updatedContent_data()
                   "Tenmetsu=5\r\n"
                   "[Last]\r\n"
                   "x=y");
+    // clang-format on
 }
 
 void TestSettingsText::updatedContent()
