@@ -18,7 +18,9 @@ cp "$program" "$work/rukatto"
 mkdir -m 700 "$work/runtime"
 
 # Xvfb takes the first display it can hold and writes its number; others
-# may be starting X servers on this machine at the same time.
+# may be starting X servers on this machine at the same time. The file is
+# there before Xvfb starts, so the loop below never reads a missing one.
+: >"$work/display"
 Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 display=
