@@ -3,7 +3,6 @@
 # top CMakeLists.txt once the rukatto target exists, for Emscripten only.
 # scripts/web builds it with Qt for WebAssembly.
 
-set(RUKATTO_TITLE "Rukatto （るかっと）")
 set(web ${CMAKE_CURRENT_LIST_DIR}/web)
 set(site ${CMAKE_BINARY_DIR}/site)
 
@@ -78,10 +77,31 @@ add_custom_command(OUTPUT ${site}/RukattoGothicMore.ttf
     COMMENT "Cutting the font with all of JIS X 0208"
     VERBATIM)
 
+# The window's layout as JSON, from a tool built for the host that makes the
+# window as the program does (layout_dump.cpp): the page takes the window's
+# caption and least size from it, and the browser test reads it.
+set(RUKATTO_LAYOUT_TOOL "" CACHE FILEPATH "rukatto_layout_dump built for the build machine")
+if(NOT EXISTS "${RUKATTO_LAYOUT_TOOL}")
+    message(FATAL_ERROR "The page is made from the window's layout, which a host tool prints: "
+                        "-DRUKATTO_LAYOUT_TOOL=<path of rukatto_layout_dump built for the host>")
+endif()
+set(RUKATTO_LAYOUT_JSON ${CMAKE_BINARY_DIR}/layout.json)
+add_custom_command(OUTPUT ${RUKATTO_LAYOUT_JSON}
+    COMMAND ${RUKATTO_LAYOUT_TOOL} > ${RUKATTO_LAYOUT_JSON}
+    DEPENDS ${RUKATTO_LAYOUT_TOOL}
+    COMMENT "The window's layout"
+    VERBATIM)
+
 # The page, its manifest and icons (the window icon's SVG, rendered for the
 # tab, the home screen and the installed app).
-configure_file(${web}/index.html.in ${site}/index.html @ONLY)
-configure_file(${web}/manifest.webmanifest.in ${site}/manifest.webmanifest @ONLY)
+set(_rukatto_fill_page ${CMAKE_COMMAND} -DLAYOUT=${RUKATTO_LAYOUT_JSON} -DDESCRIPTION=${PROJECT_DESCRIPTION})
+add_custom_command(OUTPUT ${site}/index.html ${site}/manifest.webmanifest
+    COMMAND ${_rukatto_fill_page} -DIN=${web}/index.html.in -DOUT=${site}/index.html -P ${web}/fill_page.cmake
+    COMMAND ${_rukatto_fill_page} -DIN=${web}/manifest.webmanifest.in -DOUT=${site}/manifest.webmanifest
+            -P ${web}/fill_page.cmake
+    DEPENDS ${web}/fill_page.cmake ${RUKATTO_LAYOUT_JSON} ${web}/index.html.in ${web}/manifest.webmanifest.in
+    COMMENT "The page and its manifest, with the window's caption and size"
+    VERBATIM)
 configure_file(${web}/mirror.js ${site}/mirror.js COPYONLY)
 rukatto_render(OUTPUTS _rukatto_web_icons SVG ${PROJECT_SOURCE_DIR}/assets/icon.svg COMMENT "Rendering the page's icons"
                FILES ${site}/icon-<n>.png SIZES 16 32 180 192 512)

@@ -8,10 +8,11 @@
 import assert from "node:assert/strict";
 import { setTimeout as sleep } from "node:timers/promises";
 import { settingsKey } from "./page.mjs";
+import { BlinkSlack, blinkTimeline, droppedFrames, frameGaps, phases } from "./frame_timing.mjs";
 import { classFile, updateSetups } from "./server.mjs";
+import { settingsFile, Short } from "./settings_file.mjs";
 
-// Short times, so that a whole cycle shows in a few seconds.
-const ShortTimes = "[Form]\r\nSequenceN=1000\r\nSequenceS=400\r\nTenmetsu=100\r\nHideMC=0\r\n";
+const ShortTimes = settingsFile(Short);
 // How far a phase or the blinking phase may be off: what a busy two-core
 // machine meets.
 const PhaseSlack = 150;
@@ -34,8 +35,9 @@ export const checks = [
     await shot(page, "collapsed-1x");
   } },
 
-  { name: "the six phases follow at their times and the walk lamp blinks (1000/400/100 ms)",
+  { name: `the six phases follow at their times and the walk lamp blinks (${Short.SequenceN}/${Short.SequenceS}/${Short.Tenmetsu} ms)`,
     run: async ({ open, figures, note }) => {
+      const { SequenceN, SequenceS, Tenmetsu } = Short;
       const page = await open();
       await page.load("/", { settings: ShortTimes });
       await page.clearSamples();
@@ -66,12 +68,9 @@ export const checks = [
           timed[timed.length - 1][1] += p[1];
       }
       const cycle = timed.slice(timed.findIndex(([s]) => s === "Y/R"));
-      // A state starts somewhere in the frame gap before the first frame
-      // that shows it: frames the browser dropped there (a gap longer than
-      // usual) widen what its measured time may be off by, a late tick of
-      // the program's does not.
-      const usual = gaps.median;
-      const dropped = (at) => Math.max(0, frameGapAt(frames, at) - usual);
+      // What frames the browser dropped around a state's start and end widen
+      // what its time may be off by (frame_timing.mjs).
+      const dropped = droppedFrames(frames);
       const expect = (i, state, ms, what) => {
         const [seenState, seenMs, at] = cycle[i] ?? [];
         const slack = seenState === undefined ? 0 : PhaseSlack + dropped(at) + dropped(at + seenMs);
@@ -80,37 +79,38 @@ export const checks = [
                         (slack > PhaseSlack ? ` (${Math.round(slack)} ms allowed for dropped frames)` : ""));
       };
       // The walk lamp stays lit into the blinking phase for two blink
-      // intervals before it first goes dark, so walking shows 1000 + 200 ms.
-      expect(0, "Y/R", 1000, "car yellow");
-      expect(1, "R/R", 400, "all red");
-      expect(2, "R/B", 1200, "walking");
-      // Then dark and lit by turns, 100 ms each, to the end of its 1000 ms.
-      // On a busy machine a tick may come late and the next on time, or
-      // the browser skip frames, so a lit or dark spell of a few
+      // intervals before it first goes dark, so walking shows that much
+      // longer than its phase.
+      expect(0, "Y/R", SequenceN, "car yellow");
+      expect(1, "R/R", SequenceS, "all red");
+      expect(2, "R/B", SequenceN + 2 * Tenmetsu, "walking");
+      // Then dark and lit by turns, an interval each, to the end of its
+      // phase. On a busy machine a tick may come late and the next on time,
+      // or the browser skip frames, so a lit or dark spell of a few
       // milliseconds may go unseen: then the ones around it run together.
       // A frame with both walk lamps lit still fails, above.
       let i = 3;
       while (cycle[i] && (cycle[i][0] === "R/B" || cycle[i][0] === "R/-"))
         ++i;
       const blink = cycle.slice(3, i);
-      note("blink: " + blinkTimeline(blink, frames));
-      const blinking = 200 + blink.reduce((sum, [, ms]) => sum + ms, 0);
+      note("blink: " + blinkTimeline(blink, frames, Tenmetsu));
+      const blinking = 2 * Tenmetsu + blink.reduce((sum, [, ms]) => sum + ms, 0);
       if (blink.length < 5 || blink[0][0] !== "R/-")
         problems.push("the walk lamp did not blink");
       // Each step lasts one interval, or three where a spell too short for
       // any frame to show went unseen between the two around it; give or
-      // take 30 ms and what frames dropped at its ends hide.
-      const offTime = blink.filter(([, ms, at]) => ms < 20 || ms > 330 + dropped(at) + dropped(at + ms));
+      // take BlinkSlack and what frames dropped at its ends hide.
+      const offTime = blink.filter(([, ms, at]) => ms < 20 || ms > 3 * Tenmetsu + BlinkSlack + dropped(at) + dropped(at + ms));
       if (offTime.length)
         problems.push("blink steps off their time: " + offTime.map(([state, ms, at]) => `${state} at ${at} for ${ms} ms`).join(", "));
       const [, lastMs = 0, lastAt = 0] = blink.at(-1) ?? [];
-      if (Math.abs(blinking - 1000) > PhaseSlack + dropped(blink[0]?.[2] ?? 0) + dropped(lastAt + lastMs))
+      if (Math.abs(blinking - SequenceN) > PhaseSlack + dropped(blink[0]?.[2] ?? 0) + dropped(lastAt + lastMs))
         problems.push(`the blinking phase lasted ${blinking} ms`);
-      expect(i, "R/R", 400, "all red after blinking");
-      expect(i + 1, "B/R", 1000, "car blue");
+      expect(i, "R/R", SequenceS, "all red after blinking");
+      expect(i + 1, "B/R", SequenceN, "car blue");
       assert.deepEqual(problems, [], problems.join("; ") +
         `\n   seen: ${seen.map(([state, ms]) => `${state} ${ms}`).join(", ")}` +
-        `\n   blink: ${blinkTimeline(blink, frames)}\n   animation frames: ${gaps.text}`);
+        `\n   blink: ${blinkTimeline(blink, frames, Tenmetsu)}\n   animation frames: ${gaps.text}`);
     } },
 
   { name: "the live region says each phase", run: async ({ open }) => {
@@ -263,7 +263,7 @@ export const checks = [
 
   { name: "4 s of blinking change nothing a reader finds", run: async ({ open }) => {
     const page = await open();
-    await page.load("/", { settings: "[Form]\r\nSequenceN=6000\r\nSequenceS=400\r\nTenmetsu=100\r\nHideMC=0\r\n" });
+    await page.load("/", { settings: settingsFile({ ...Short, SequenceN: 6000 }) });
     await page.clearSamples();
     await page.seen("R/-", 20000);
     await page.evaluate(() => {
@@ -342,13 +342,14 @@ export const checks = [
     const page = await open();
     await page.load("/", { settings: ShortTimes });
     // Another tab of the same page changes the stored file meanwhile.
-    const other = ShortTimes.replace("Tenmetsu=100", "Tenmetsu=200") + "[Other]\r\nkeep=1\r\n";
+    const other = settingsFile({ ...Short, Tenmetsu: 2 * Short.Tenmetsu }) + "[Other]\r\nkeep=1\r\n";
     await page.evaluate(([key, text]) => localStorage.setItem(key, btoa(text)), [settingsKey("/"), other]);
     await widenAndCover(page);
     await page.click("ButtonOK");
     await page.waitForWindow((w) => !w.expanded, "narrowed after 「ほぞん」");
     const saved = await page.stored();
-    for (const line of ["[Other]", "keep=1", "SequenceN=1000", "SequenceS=400", "Tenmetsu=100", "HideMC=1"])
+    const kept = Object.entries({ ...Short, HideMC: 1 }).map(([key, value]) => `${key}=${value}`);
+    for (const line of ["[Other]", "keep=1", ...kept])
       assert.ok(saved?.split(/\r?\n/).includes(line), `no "${line}" in the stored file: ${JSON.stringify(saved)}`);
   } },
 
@@ -486,8 +487,8 @@ export const checks = [
   } },
 
   { name: "a class's settings file beside the page sets a fresh device, offline too, until the device's own 「ほぞん」",
-    run: async ({ open, server, note }) => {
-      assert.ok(classFile.includes("HideMC=1") && classFile.includes("SequenceN=1000"));
+    run: async ({ open, server, layout, note }) => {
+      assert.ok(classFile.includes("HideMC=1") && classFile.includes(`SequenceN=${Short.SequenceN}`));
       const page = await open();
       await page.load("/class3/");
       await page.waitForWindow((w) => w.covered, "of /class3/ with the boy and the car hidden, as its class file says");
@@ -525,7 +526,7 @@ export const checks = [
         const fresh = await open();
         await fresh.load(path);
         await fresh.clearSamples();
-        await noStepFor(fresh, 1500, `in the first 1.5 s of ${path}, whose car blue lasts 10 s`);
+        await noStepFor(fresh, 1500, `in the first 1.5 s of ${path}, whose car blue lasts ${layout.defaults.SequenceN / 1000} s`);
         assert.ok(!(await fresh.look()).covered, `${path} covered the boy and the car`);
         await fresh.close();
       }
@@ -581,7 +582,7 @@ export const checks = [
       const update = server.updateServers[index];
       await update.lay();
       const page = await open();
-      const covered = ShortTimes.replace("HideMC=0", "HideMC=1");
+      const covered = settingsFile({ ...Short, HideMC: 1 });
       await page.load("/", { settings: covered, origin: update.url });
       await page.serviceWorkerInCharge();
       // Visits under the worker: what it keeps is now in the HTTP cache too.
@@ -689,37 +690,4 @@ async function refusedSave(page) {
 // A message box over the window: a large change since the pixels were kept.
 function waitForBox(page, what) {
   return page.waitFor(() => window.__rukattoTest.changed() > 6000, null, { what });
-}
-
-// The lamps' states as seen, each with how long it showed and when it began
-// (ms since navigation), from the samples. Nothing is folded: a state seen
-// for one frame counts as any other.
-function phases(samples) {
-  return samples.slice(0, -1).map(([at, state], i) => [state, Math.round(samples[i + 1][0] - at), Math.round(at)]);
-}
-
-// Gaps between animation frames: the browser's share of any late change.
-function frameGaps(frames) {
-  const gaps = frames.slice(1).map((t, i) => t - frames[i]).sort((a, b) => a - b);
-  const median = gaps[Math.floor(gaps.length / 2)] ?? 0, max = gaps[gaps.length - 1] ?? 0;
-  return { median, max, text: `${frames.length} frames, gaps median ${median.toFixed(1)} ms, max ${max.toFixed(1)} ms` };
-}
-
-// The gap between the first animation frame at or after `time` and the one
-// before it.
-function frameGapAt(frames, time) {
-  const k = frames.findIndex((t) => Math.round(t) >= time);
-  return k > 0 ? frames[k] - frames[k - 1] : 0;
-}
-
-// Each blink step: when it began, how long it showed, and the gaps between
-// the frames at its start and its end. A step off its 100 ms next to a long
-// gap is dropped frames (the browser); else a late tick (the program).
-function blinkTimeline(blink, frames) {
-  const usual = frameGaps(frames).median;
-  return blink.map(([s, ms, at]) => {
-    const gaps = [frameGapAt(frames, at), frameGapAt(frames, at + ms)];
-    const verdict = Math.abs(ms - 100) <= 30 ? "" : Math.max(...gaps) > 1.5 * usual ? ", dropped frames" : ", late tick";
-    return `${s} at ${at} for ${ms} (frame gaps ${gaps.map(Math.round).join("/")}${verdict})`;
-  }).join("; ");
 }

@@ -22,13 +22,14 @@ import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { startProcess } from "./processes.mjs";
+import { settingsFile, Short } from "./settings_file.mjs";
 
 const web = join(dirname(fileURLToPath(import.meta.url)), "../../packaging/web");
 
 // Copies of the site on the same host, by folder: "class3" has a class's
 // settings file (`classFile`), "broken" one the server fails to send.
 const copies = ["/class1/", "/class2/", "/class3/", "/broken/", "/3年1組/"];
-export const classFile = "[Form]\r\nSequenceN=1000\r\nSequenceS=400\r\nTenmetsu=100\r\nHideMC=1\r\n";
+export const classFile = settingsFile({ ...Short, HideMC: 1 });
 
 // The caching setups of the update check: nginx's own default (Last-Modified,
 // from which a browser takes a file as fresh for a tenth of its age; without

@@ -1,14 +1,17 @@
-// Prints the main window's layout as JSON, for the browser test: where each
+// Build tool: prints the main window's layout as JSON, for the browser
+// build: its caption and the widths and height it switches between, which
+// the page's title and least size are made of (fill_page.cmake); where each
 // named widget lies in the window's own pixels (children of group boxes
-// mapped to the window), and the widths and height the window switches
-// between. The test reads the window from the program itself, so a moved
-// button or lamp moves the test with it.
+// mapped to the window); and each setting's default. The browser test reads
+// all of it, so a moved button, a larger window or a new default moves the
+// page and the test with it.
 //
 //   rukatto_layout_dump > layout.json
 //
 // Runs on the offscreen platform; the window is made, never shown.
 
 #include "SettingsFile.h"
+#include "SignalState.h"
 #include "TForm1.h"
 
 #include <QApplication>
@@ -42,12 +45,17 @@ int main(int argc, char **argv)
                                                          {QStringLiteral("width"), widget->width()},
                                                          {QStringLiteral("height"), widget->height()}});
     }
-    const QJsonObject window{{QStringLiteral("CollapsedWidth"), TForm1::CollapsedWidth},
+    const QJsonObject window{{QStringLiteral("Caption"), form.windowTitle()},
+                             {QStringLiteral("CollapsedWidth"), TForm1::CollapsedWidth},
                              {QStringLiteral("ExpandedWidth"), TForm1::ExpandedWidth},
                              {QStringLiteral("FrameAllowance"), TForm1::FrameAllowance},
                              {QStringLiteral("ClientHeight"), TForm1::ClientHeight}};
+    QJsonObject defaults;
+    for (const Setting &setting : Settings::All)
+        defaults.insert(QString::fromLatin1(setting.key), setting.defaultValue);
     QTextStream(stdout) << QJsonDocument(QJsonObject{{QStringLiteral("window"), window},
-                                                     {QStringLiteral("widgets"), widgets}})
+                                                     {QStringLiteral("widgets"), widgets},
+                                                     {QStringLiteral("defaults"), defaults}})
                                .toJson();
     return 0;
 }
