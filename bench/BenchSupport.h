@@ -109,8 +109,8 @@ inline std::map<std::string, long long> procStatus(const std::string &path)
 // is none.
 inline long long statusKiB(const char *key, long long pid = 0)
 {
-    const auto values =
-        procStatus(pid > 0 ? "/proc/" + std::to_string(pid) + "/status" : std::string("/proc/self/status"));
+    const auto values = procStatus(pid > 0 ? "/proc/" + std::to_string(pid) + "/status"
+                                           : std::string("/proc/self/status"));
     const auto it = values.find(key);
     return it != values.end() ? it->second : -1;
 }

@@ -20,7 +20,8 @@ bool startWatchedServer(Xvfb &x, XObserver &observer);
 
 // A program started on the server: pid -1 when it could not be started,
 // firstFrameMs -1 and no window when no frame came within 20 s.
-struct Launch {
+struct Launch
+{
     pid_t pid = -1;
     double firstFrameMs = -1;
     xcb_window_t window = 0;

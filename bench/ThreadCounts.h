@@ -9,7 +9,8 @@
 namespace bench {
 
 // What the scheduler counted for one thread.
-struct ThreadCounts {
+struct ThreadCounts
+{
     long long switches = 0; // voluntary and involuntary context switches
     long long voluntary = 0;
     long long runNs = 0; // time on a CPU

@@ -40,7 +40,8 @@ public:
     long damageEvents = 0;
 
 private:
-    struct Window {
+    struct Window
+    {
         uint32_t damage = 0;
         bool mapped = false;
         long long damagedArea = 0;

@@ -61,16 +61,15 @@ int main(int argc, char **argv)
     const long long atEnd = bench::statusKiB("VmHWM");
     std::printf("%lld phases, %lld ticks in %.1f s; peak memory after %lld phases %lld KiB, after %lld phases "
                 "%lld KiB (now %lld KiB resident)\n",
-                done, ticks, wall.elapsed() / 1000.0, checkpoint, atCheckpoint, done, atEnd,
-                bench::statusKiB("VmRSS"));
+                done, ticks, wall.elapsed() / 1000.0, checkpoint, atCheckpoint, done, atEnd, bench::statusKiB("VmRSS"));
 
     bool met = true;
     if (!bench::flag(argc, argv, "--no-result")) {
         const long long growth = atEnd - atCheckpoint;
         met = atCheckpoint > 0 && growth <= 1024;
         bench::result("peak memory growth, " + std::to_string(checkpoint) + " → " + std::to_string(done) + " phases",
-                      std::to_string(growth) + " KiB (" + std::to_string(atCheckpoint) + " → " +
-                          std::to_string(atEnd) + " KiB)",
+                      std::to_string(growth) + " KiB (" + std::to_string(atCheckpoint) + " → " + std::to_string(atEnd)
+                          + " KiB)",
                       "≤ 1024 KiB", met);
     }
 

@@ -21,7 +21,8 @@
 
 namespace {
 
-struct Durations {
+struct Durations
+{
     int n, s, t;
     // The time AdvancePhase gives the phase it starts, by the phase it performs.
     int forPhase(int performed) const { return performed == 2 || performed == 5 ? s : n; }
@@ -30,7 +31,8 @@ struct Durations {
 // What one side (program or floor) showed: the error of every phase's time
 // on show and of every blink spacing, in ms; the drift is their sum for the
 // phases, that is, how late the run ended against its ideal schedule.
-struct Record {
+struct Record
+{
     std::vector<double> phaseErrors;
     std::vector<double> blinkErrors;
     double drift = 0;
@@ -225,8 +227,8 @@ void report(const char *side, const Record &r)
 {
     const auto phase = r.absolute(r.phaseErrors);
     const auto blink = r.absolute(r.blinkErrors);
-    std::printf("%-8s phases %5zu: error median %.3f ms, p99 %.3f ms, max %.3f ms; drift %.3f ms\n", side,
-                phase.size(), bench::median(phase), bench::percentile(phase, 99), bench::maximum(phase), r.drift);
+    std::printf("%-8s phases %5zu: error median %.3f ms, p99 %.3f ms, max %.3f ms; drift %.3f ms\n", side, phase.size(),
+                bench::median(phase), bench::percentile(phase, 99), bench::maximum(phase), r.drift);
     std::printf("%-8s blinks %5zu: error median %.3f ms, p99 %.3f ms, max %.3f ms\n", side, blink.size(),
                 bench::median(blink), bench::percentile(blink, 99), bench::maximum(blink));
 }
@@ -272,8 +274,8 @@ int main(int argc, char **argv)
         }
     }
 
-    std::printf("durations: SequenceN %d ms, SequenceS %d ms, Tenmetsu %d ms; %d phases each, in blocks of %d\n",
-                d.n, d.s, d.t, phases, block);
+    std::printf("durations: SequenceN %d ms, SequenceS %d ms, Tenmetsu %d ms; %d phases each, in blocks of %d\n", d.n,
+                d.s, d.t, phases, block);
     report("program", program);
     report("floor", floor);
 
@@ -284,11 +286,9 @@ int main(int argc, char **argv)
     const double blinkP99 = p99(program, program.blinkErrors), floorBlinkP99 = p99(floor, floor.blinkErrors);
     const double drift = std::abs(program.drift), floorDrift = std::abs(floor.drift);
 
-    bench::result("phase time, p99 error (program / floor)",
-                  bench::ms(phaseP99) + " / " + bench::ms(floorPhaseP99),
+    bench::result("phase time, p99 error (program / floor)", bench::ms(phaseP99) + " / " + bench::ms(floorPhaseP99),
                   "≤ 1.2 × floor = " + bench::ms(1.2 * floorPhaseP99), phaseP99 <= 1.2 * floorPhaseP99);
-    bench::result("blink spacing, p99 error (program / floor)",
-                  bench::ms(blinkP99) + " / " + bench::ms(floorBlinkP99),
+    bench::result("blink spacing, p99 error (program / floor)", bench::ms(blinkP99) + " / " + bench::ms(floorBlinkP99),
                   "≤ 1.2 × floor = " + bench::ms(1.2 * floorBlinkP99), blinkP99 <= 1.2 * floorBlinkP99);
     bench::result("drift over " + std::to_string(phases) + " phases (program / floor)",
                   bench::ms(drift, 1) + " / " + bench::ms(floorDrift, 1),

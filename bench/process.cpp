@@ -57,7 +57,8 @@ int startup(int argc, char **argv)
         return 0;
     }
 
-    struct Side {
+    struct Side
+    {
         std::string name, path;
         std::vector<double> ms, peak;
         int failed = 0;
@@ -96,8 +97,8 @@ int startup(int argc, char **argv)
            fixed(ms, 1) + " ms / " + fixed(minimalMs, 1) + " ms (×" + fixed(ms / minimalMs, 2) + ")",
            "≤ 1.3 × minimal = " + fixed(1.3 * minimalMs, 1) + " ms", measured && ms <= 1.3 * minimalMs);
     result("peak memory VmHWM, median (rukatto / minimal)",
-           fixed(peak / 1024, 1) + " MiB / " + fixed(minimalPeak / 1024, 1) + " MiB (×" +
-               fixed(peak / minimalPeak, 2) + ")",
+           fixed(peak / 1024, 1) + " MiB / " + fixed(minimalPeak / 1024, 1) + " MiB (×" + fixed(peak / minimalPeak, 2)
+               + ")",
            "≤ 1.25 × minimal = " + fixed(1.25 * minimalPeak / 1024, 1) + " MiB",
            measured && peak <= 1.25 * minimalPeak);
     return 0;
@@ -293,8 +294,8 @@ int idle(int argc, char **argv)
         result(what + ": CPU" + span, fixed(runMs, 1) + " ms = " + fixed(cpuPercent, 3) + " %",
                "≤ 1.1 × floor = " + fixed(1.1 * floorMs, 1) + " ms", runMs <= 1.1 * floorMs);
     } else {
-        result(what + ": CPU" + span, fixed(runMs, 1) + " ms = " + fixed(cpuPercent, 3) + " %",
-               "< 0.1 % of one core", cpuPercent < 0.1);
+        result(what + ": CPU" + span, fixed(runMs, 1) + " ms = " + fixed(cpuPercent, 3) + " %", "< 0.1 % of one core",
+               cpuPercent < 0.1);
     }
     for (const Watched &w : watched)
         stop(w.pid);

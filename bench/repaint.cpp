@@ -25,7 +25,8 @@
 namespace {
 
 // What the signal shows, per component, so a tick's changes can be named.
-struct Look {
+struct Look
+{
     QList<bool> covers;
     QStringList marks;
 };
@@ -54,7 +55,8 @@ Look look(TForm1 &f)
 // paint events they may take: one for each cover that appeared and each mark
 // changed, and one for the picture, which paints the place of every cover that
 // vanished and the corners of every round one that appeared.
-struct Change {
+struct Change
+{
     QRegion region;
     int paintEvents = 0;
 };
@@ -84,7 +86,8 @@ Change changed(TForm1 &f, const Look &before, const Look &after)
 // The largest figures of one kind of tick, and whether every tick met its
 // target: exactly what changed repainted, in one frame (none where nothing
 // changed), with no more paint events than the change needs.
-struct Worst {
+struct Worst
+{
     qint64 repainted = 0;
     qint64 allowed = 0;
     int events = 0;
@@ -94,8 +97,8 @@ struct Worst {
 
     std::string value() const
     {
-        return std::to_string(repainted) + " px², " + std::to_string(events) + " paint events, " +
-            std::to_string(frames) + " frame(s) a tick";
+        return std::to_string(repainted) + " px², " + std::to_string(events) + " paint events, "
+               + std::to_string(frames) + " frame(s) a tick";
     }
 };
 

@@ -60,10 +60,10 @@ void report(const char *what, const Watch &watch)
     absolute.reserve(watch.errors.size());
     for (const double e : watch.errors)
         absolute.push_back(std::abs(e));
-    std::printf("%-6s %4zu ticks  |error| ms: median %6.3f  p99 %6.3f  max %6.3f   late ms: median %6.3f  p99 %6.3f  max %6.3f\n",
-                what, watch.errors.size(), bench::median(absolute), bench::percentile(absolute, 99),
-                bench::maximum(absolute), bench::median(watch.lateness), bench::percentile(watch.lateness, 99),
-                bench::maximum(watch.lateness));
+    std::printf(
+        "%-6s %4zu ticks  |error| ms: median %6.3f  p99 %6.3f  max %6.3f   late ms: median %6.3f  p99 %6.3f  max %6.3f\n",
+        what, watch.errors.size(), bench::median(absolute), bench::percentile(absolute, 99), bench::maximum(absolute),
+        bench::median(watch.lateness), bench::percentile(watch.lateness, 99), bench::maximum(watch.lateness));
 }
 
 void busyFor(const QElapsedTimer &clock, qint64 ns)
@@ -122,8 +122,7 @@ int main(int argc, char **argv)
     timer2.setEnabled(true);
     QCoreApplication::exec();
 
-    std::printf("%d phases (N %d ms, S %d ms), blink %d ms, %.1f ms of work per phase tick\n", phases, n, s, t,
-                workMs);
+    std::printf("%d phases (N %d ms, S %d ms), blink %d ms, %.1f ms of work per phase tick\n", phases, n, s, t, workMs);
     report("phase", phase);
     report("blink", blink);
     std::printf("phase drift: %.1f ms over %d phases\n", drift, phases);

@@ -4,8 +4,7 @@
 
 #include <QKeyEvent>
 
-Button::Button(const QString &objectName, const QString &caption, QWidget *parent)
-    : QPushButton(caption, parent)
+Button::Button(const QString &objectName, const QString &caption, QWidget *parent) : QPushButton(caption, parent)
 {
     setObjectName(objectName);
     setAutoDefault(false);
@@ -27,8 +26,8 @@ void Button::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
     const bool enter = (key == Qt::Key_Return || key == Qt::Key_Enter)
-        // The keypad's Enter comes with KeypadModifier.
-        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+                       // The keypad's Enter comes with KeypadModifier.
+                       && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if ((enter || key == Qt::Key_Space) && event->isAutoRepeat()) {
         // A held key presses once; its repeats are ours, not the window's.
         event->accept();

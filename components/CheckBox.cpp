@@ -2,8 +2,7 @@
 
 #include "ErrorDisplay.h"
 
-CheckBox::CheckBox(const QString &objectName, const QString &caption, QWidget *parent)
-    : QCheckBox(caption, parent)
+CheckBox::CheckBox(const QString &objectName, const QString &caption, QWidget *parent) : QCheckBox(caption, parent)
 {
     setObjectName(objectName);
     // toggled comes for both a user's click and setChecked(), and only on a change.

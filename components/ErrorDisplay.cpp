@@ -40,7 +40,7 @@ QString messageFor(const QString &text)
 void show(const QString &text)
 {
     ModalBox::open(new QMessageBox(QMessageBox::Critical, applicationTitle(), messageFor(text), QMessageBox::Ok),
-                  [](QAbstractButton *) {});
+                   [](QAbstractButton *) {});
 }
 
 void guard(const std::function<void()> &handler)

@@ -104,7 +104,7 @@ void Picture::paintEvent(QPaintEvent *event)
     const QPixmap &pixmap = rendered(devicePixelRatioF());
     const QRect area = event->rect();
     const qreal ratio = pixmap.devicePixelRatio();
-    painter.drawPixmap(area, pixmap,
-                       QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio)
-                           .toAlignedRect());
+    painter.drawPixmap(
+        area, pixmap,
+        QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio).toAlignedRect());
 }

@@ -44,9 +44,9 @@ public:
     {
         const int handle = ++m_lastHandle;
         const MMRESULT id = refusingTimers
-            ? 0
-            : timeSetEvent(UINT(intervalMs), 1, &systemCallback, DWORD_PTR(handle),
-                           TIME_PERIODIC | TIME_CALLBACK_FUNCTION | TIME_KILL_SYNCHRONOUS);
+                                ? 0
+                                : timeSetEvent(UINT(intervalMs), 1, &systemCallback, DWORD_PTR(handle),
+                                               TIME_PERIODIC | TIME_CALLBACK_FUNCTION | TIME_KILL_SYNCHRONOUS);
         if (id == 0)
             return 0;
         m_countdowns.insert(handle, Countdown{id, std::move(tick)});
@@ -78,7 +78,8 @@ public:
                 return;
             m_posted.insert(handle);
         }
-        QMetaObject::invokeMethod(&m_receiver, [this, handle] { deliver(handle); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_receiver, [this, handle] { deliver(handle); }, Qt::QueuedConnection);
     }
 
 private:

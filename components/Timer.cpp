@@ -4,7 +4,9 @@
 #include "ErrorDisplay.h"
 #include "TimerService.h"
 
-Timer::Timer(int intervalMs) : m_interval(intervalMs) {}
+Timer::Timer(int intervalMs) : m_interval(intervalMs)
+{
+}
 
 Timer::~Timer()
 {

@@ -90,7 +90,10 @@ int utf8SequenceLength(const QByteArray &text, qsizetype i)
     const int b0 = at(i);
     if (b0 < 0x80)
         return 1;
-    struct Row { int lo, hi, lo1, hi1, length; };
+    struct Row
+    {
+        int lo, hi, lo1, hi1, length;
+    };
     static const Row rows[] = {
         {0xC2, 0xDF, 0x80, 0xBF, 2}, {0xE0, 0xE0, 0xA0, 0xBF, 3}, {0xE1, 0xEC, 0x80, 0xBF, 3},
         {0xED, 0xED, 0x80, 0x9F, 3}, {0xEE, 0xEF, 0x80, 0xBF, 3}, {0xF0, 0xF0, 0x90, 0xBF, 4},
@@ -196,7 +199,10 @@ QList<Line> splitLines(const QByteArray &body, Form form)
     return lines;
 }
 
-bool blank(char32_t c) { return c == ' ' || c == '\t'; }
+bool blank(char32_t c)
+{
+    return c == ' ' || c == '\t';
+}
 
 QList<char32_t> trimmed(const QList<char32_t> &text)
 {
@@ -382,7 +388,8 @@ void checkSaved(const QByteArray &input, const QByteArray &output, const std::ar
     if (kept.size() != now.size())
         fail("lines added or lost", QByteArray::number(kept.size()) + " before, " + QByteArray::number(now.size())
                                         + " after:\n" + printable(input) + "\n    " + printable(output));
-    const bool lastOpen = !in.lines.isEmpty() && in.lines.last().ending.isEmpty() && !isKeyLine(in, in.lines.size() - 1);
+    const bool lastOpen = !in.lines.isEmpty() && in.lines.last().ending.isEmpty()
+                          && !isKeyLine(in, in.lines.size() - 1);
     const bool followed = lastKept < out.lines.size() - 1;
     for (qsizetype i = 0; i < kept.size(); ++i) {
         if (now[i] == kept[i])
@@ -432,8 +439,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     const std::array<int, 4> saved = {state.SequenceN, state.SequenceS, state.Tenmetsu, state.HideMC};
     const std::array<QByteArray, 4> texts = {
-        QByteArray::number(saved[0]), QByteArray::number(saved[1]),
-        QByteArray::number(saved[2]), QByteArray::number(saved[3]),
+        QByteArray::number(saved[0]),
+        QByteArray::number(saved[1]),
+        QByteArray::number(saved[2]),
+        QByteArray::number(saved[3]),
     };
 
     const QByteArray once = SettingsText::updatedContent(input, state);

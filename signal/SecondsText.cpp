@@ -15,6 +15,6 @@ QString secondsText(int milliseconds, int decimals)
     QString text = QString::number(magnitude / unitsPerSecond);
     if (decimals > 0)
         text += QLocale().decimalPoint()
-            + QString::number(magnitude % unitsPerSecond).rightJustified(decimals, QLatin1Char('0'));
+                + QString::number(magnitude % unitsPerSecond).rightJustified(decimals, QLatin1Char('0'));
     return milliseconds < 0 ? QLatin1Char('-') + text : text;
 }

@@ -36,8 +36,7 @@ bool writeInPlace(const QString &filePath, const QByteArray &old, const QByteArr
         file.resize(oldSize);
         return false;
     }
-    if (writeAt(0, QByteArrayView(content).first(qMin(oldSize, content.size())))
-        && file.resize(content.size())) {
+    if (writeAt(0, QByteArrayView(content).first(qMin(oldSize, content.size()))) && file.resize(content.size())) {
         // Closing can still report a write the system put off.
         file.close();
         return file.error() == QFileDevice::NoError;

@@ -2,5 +2,12 @@
 
 // The program's settings file: the INI file beside the executable. (The
 // browser keeps it in the page's storage: SettingsStorage_web.cpp.)
-void LoadSettings() { SettingsFile::load(Signal, SettingsFile::path()); }
-void SaveSettings() { SettingsFile::save(Signal, SettingsFile::path()); }
+void LoadSettings()
+{
+    SettingsFile::load(Signal, SettingsFile::path());
+}
+
+void SaveSettings()
+{
+    SettingsFile::save(Signal, SettingsFile::path());
+}

@@ -101,7 +101,8 @@ const QByteArray &storageKey()
 
 // What the device keeps of this page's settings: its own file, none (it has
 // never saved), or nothing known when the storage refused to answer.
-struct DeviceFile {
+struct DeviceFile
+{
     bool refused = false;
     std::optional<QByteArray> bytes;
 };

@@ -224,8 +224,8 @@ QByteArray updatedContent(const QByteArray &content, const SignalState &state)
 {
     const Text text = decode(content);
     const Layout layout = scan(text);
-    const QByteArray eol = (layout.sectionLine >= 0 ? addedKeysEnding(text, layout)
-                                                    : firstLineEnding(text, layout)).toByteArray();
+    const QByteArray eol =
+        (layout.sectionLine >= 0 ? addedKeysEnding(text, layout) : firstLineEnding(text, layout)).toByteArray();
 
     std::array<QByteArray, Settings::All.size()> values;
     QByteArray added;

@@ -59,8 +59,7 @@ int convertValue(const QByteArray &text, int defaultValue)
     const char first = rest.front();
     // "0x" again: the rewrite above sees it only as the text's first two
     // characters, so after leading spaces (" 0x10") only this finds it.
-    if (first == '$' || first == 'x' || first == 'X'
-        || rest.startsWith("0x") || rest.startsWith("0X")) {
+    if (first == '$' || first == 'x' || first == 'X' || rest.startsWith("0x") || rest.startsWith("0X")) {
         const qsizetype prefix = first == '0' ? 2 : 1;
         if (!parseDigits(rest.sliced(prefix), 16, 0xFFFFFFFFu, magnitude))
             return defaultValue;

@@ -40,7 +40,7 @@ inline QString lit(const SignalView &view)
         return s.isEmpty() ? QStringLiteral("-") : s;
     };
     return lamps({{view.CBOff, 'B'}, {view.CYOff, 'Y'}, {view.CROff, 'R'}}) + QLatin1Char('/')
-        + lamps({{view.WROff, 'R'}, {view.WBOff, 'B'}});
+           + lamps({{view.WROff, 'R'}, {view.WBOff, 'B'}});
 }
 
 // A mark as shown: its caption and colour name, e.g. "○ blue".

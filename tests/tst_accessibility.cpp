@@ -167,22 +167,22 @@ void TestAccessibility::windowTree()
     // The picture, the covers, the bevels and the hiding rectangle are not
     // there; everything a person can read or use is, in reading order.
     QCOMPARE(readableChildren(w), (QStringList{
-                              label + QStringLiteral("じどう"),
-                              label + QStringLiteral("くるま の しんごう あお"),
-                              label + QStringLiteral("ひと の しんごう あか"),
-                              label + QStringLiteral("ひと ×"),
-                              label + QStringLiteral("くるま ○"),
-                              button + QStringLiteral("つぎ　の　どうさ"),
-                              button + QStringLiteral("じどう⇔しゅどう "),
-                              button + QStringLiteral("おしまい"),
-                              button + QStringLiteral("せってい"),
-                              label + QStringLiteral("せってい"),
-                              role(QAccessible::Grouping) + QStringLiteral(" きりかえじかん"),
-                              role(QAccessible::CheckBox) + QStringLiteral(" ひと　と　くるま　を　かくす"),
-                              button + QStringLiteral("ほぞん"),
-                              button + QStringLiteral("ほぞんしない"),
-                              button + QStringLiteral("きていち"),
-                          }));
+                                      label + QStringLiteral("じどう"),
+                                      label + QStringLiteral("くるま の しんごう あお"),
+                                      label + QStringLiteral("ひと の しんごう あか"),
+                                      label + QStringLiteral("ひと ×"),
+                                      label + QStringLiteral("くるま ○"),
+                                      button + QStringLiteral("つぎ　の　どうさ"),
+                                      button + QStringLiteral("じどう⇔しゅどう "),
+                                      button + QStringLiteral("おしまい"),
+                                      button + QStringLiteral("せってい"),
+                                      label + QStringLiteral("せってい"),
+                                      role(QAccessible::Grouping) + QStringLiteral(" きりかえじかん"),
+                                      role(QAccessible::CheckBox) + QStringLiteral(" ひと　と　くるま　を　かくす"),
+                                      button + QStringLiteral("ほぞん"),
+                                      button + QStringLiteral("ほぞんしない"),
+                                      button + QStringLiteral("きていち"),
+                                  }));
     // Every child knows its place, and the way back up.
     for (int i = 0; i < w->childCount(); ++i) {
         QAccessibleInterface *child = w->child(i);

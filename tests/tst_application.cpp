@@ -62,9 +62,9 @@ int main(int argc, char **argv)
     std::ofstream(styleSheet) << "* { color: red; background: red; }\n";
 
     std::string options[] = {"-reverse", "-style", "windows", "-qwindowtitle", "Foo", "-stylesheet", styleSheet};
-    char *qtArgv[] = {argv[0],           options[0].data(), options[1].data(), options[2].data(),
-                      options[3].data(), options[4].data(), options[5].data(), options[6].data(),
-                      nullptr};
+    char *qtArgv[] = {argv[0],           options[0].data(), options[1].data(),
+                      options[2].data(), options[3].data(), options[4].data(),
+                      options[5].data(), options[6].data(), nullptr};
     Application app(int(std::size(qtArgv)) - 1, qtArgv);
     TestApplication test;
     const int result = QTest::qExec(&test, argc, argv);

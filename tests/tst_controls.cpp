@@ -67,8 +67,8 @@ enum class Control { Slider, CheckBox, Button };
 void sendWheel(QWidget *widget, int angleDeltaY)
 {
     const QPointF at = QRectF(widget->rect()).center();
-    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, angleDeltaY), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, angleDeltaY), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(widget, &wheel);
 }
 
@@ -325,11 +325,21 @@ void TestControls::sliderClick()
     const QRect handle = slider->part(QStyle::SC_SliderHandle);
     QPoint at;
     switch (place) {
-    case Place::FarLeft: at = {groove.left() + 2, groove.center().y()}; break;
-    case Place::FarRight: at = {groove.right() - 2, groove.center().y()}; break;
-    case Place::BesideHandle: at = {handle.right() + 2, groove.center().y()}; break;
-    case Place::OnHandle: at = handle.center(); break;
-    case Place::AboveGroove: at = {groove.right() - 2, 1}; break;
+    case Place::FarLeft:
+        at = {groove.left() + 2, groove.center().y()};
+        break;
+    case Place::FarRight:
+        at = {groove.right() - 2, groove.center().y()};
+        break;
+    case Place::BesideHandle:
+        at = {handle.right() + 2, groove.center().y()};
+        break;
+    case Place::OnHandle:
+        at = handle.center();
+        break;
+    case Place::AboveGroove:
+        at = {groove.right() - 2, 1};
+        break;
     }
     if (place != Place::OnHandle)
         QVERIFY2(!handle.contains(at), "the click must miss the handle");

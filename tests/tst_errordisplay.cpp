@@ -61,7 +61,8 @@ void TestErrorDisplay::fullStopRule_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
     QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("japanese") << QStringLiteral("タイマーを取得できません") << QStringLiteral("タイマーを取得できません.");
+    QTest::newRow("japanese")
+        << QStringLiteral("タイマーを取得できません") << QStringLiteral("タイマーを取得できません.");
     QTest::newRow("letter") << QStringLiteral("failed") << QStringLiteral("failed.");
     QTest::newRow("full stop") << QStringLiteral("failed.") << QStringLiteral("failed.");
     QTest::newRow("'!' sorts before '.'") << QStringLiteral("failed!") << QStringLiteral("failed!");

@@ -353,8 +353,8 @@ void TestMainWindow::grabbedWindowShowsLampsAsTheirCoversSay()
         Shape *cover;
         int hueFrom, hueTo; // the hues of the lit lamp, in degrees
     };
-    const Lamp lamps[] = {{w.CBOff, 180, 260}, {w.CYOff, 35, 70}, {w.CROff, -15, 15},
-                          {w.WROff, -15, 15},  {w.WBOff, 180, 260}};
+    const Lamp lamps[] = {
+        {w.CBOff, 180, 260}, {w.CYOff, 35, 70}, {w.CROff, -15, 15}, {w.WROff, -15, 15}, {w.WBOff, 180, 260}};
     auto litIn = [](const QColor &c, const Lamp &lamp) {
         if (c.hsvSaturation() < 100 || c.value() < 150)
             return false;

@@ -27,7 +27,9 @@ struct LooseView : SignalView
 {
     LooseView()
     {
-        auto cover = [this](const char *name) { return new Shape(QString::fromLatin1(name), Shape::Kind::Circle, &owner); };
+        auto cover = [this](const char *name) {
+            return new Shape(QString::fromLatin1(name), Shape::Kind::Circle, &owner);
+        };
         CROff = cover("CROff");
         CYOff = cover("CYOff");
         CBOff = cover("CBOff");

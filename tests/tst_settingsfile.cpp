@@ -28,7 +28,6 @@
 
 namespace {
 
-
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -46,8 +45,7 @@ QByteArray readFile(const QString &path)
 
 QStringList entries(const QString &dir)
 {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                               QDir::Name);
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QString refusal(const QString &path)
@@ -71,7 +69,7 @@ QString refusalOfSave(const QString &path)
 // up; the error's text, empty when the save went through.
 QString saveWithFileSizeLimit(const SignalState &state, const QString &path, rlim_t limit)
 {
-    rlimit saved {};
+    rlimit saved{};
     if (::getrlimit(RLIMIT_FSIZE, &saved) != 0)
         return QStringLiteral("getrlimit failed");
     if (saved.rlim_max != RLIM_INFINITY && limit > saved.rlim_max)
@@ -171,9 +169,18 @@ public:
             unlock(*it);
     }
 
-    bool isValid() const { return m_dir && m_dir->isValid(); }
-    QString path() const { return m_dir->path(); }
-    QString filePath(const QString &name) const { return m_dir->filePath(name); }
+    bool isValid() const
+    {
+        return m_dir && m_dir->isValid();
+    }
+    QString path() const
+    {
+        return m_dir->path();
+    }
+    QString filePath(const QString &name) const
+    {
+        return m_dir->filePath(name);
+    }
 
     // Locks the folder and proves that the lock holds; empty when done,
     // otherwise why this cannot be made real here.
@@ -595,9 +602,8 @@ void TestSettingsFile::refusedSave()
         oldFile = path;
         writeFile(oldFile, old);
         restoreFile = QFile::permissions(oldFile);
-        QVERIFY(QFile::setPermissions(oldFile, setup == QLatin1String("read-only file")
-                                                   ? QFile::ReadOwner
-                                                   : QFile::WriteOwner));
+        QVERIFY(QFile::setPermissions(oldFile,
+                                      setup == QLatin1String("read-only file") ? QFile::ReadOwner : QFile::WriteOwner));
     }
     const auto restore = qScopeGuard([&] {
         if (restoreFile)

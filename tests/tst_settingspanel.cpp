@@ -199,7 +199,8 @@ void TestSettingsPanel::startUpHideBox()
     QTest::mouseClick(w.ButtonSet, Qt::LeftButton);
     QTest::mouseClick(w.ButtonOK, Qt::LeftButton);
     // (Line endings, kept or the platform's, are tst_settingsfile's matter.)
-    QVERIFY(WindowFixture::readSettings().replace("\r\n", "\n").contains("HideMC=" + QByteArray::number(hideMC) + '\n'));
+    QVERIFY(
+        WindowFixture::readSettings().replace("\r\n", "\n").contains("HideMC=" + QByteArray::number(hideMC) + '\n'));
 }
 
 void TestSettingsPanel::sliderKeysChangeTheSetting_data()
@@ -229,14 +230,14 @@ void TestSettingsPanel::sliderKeysChangeTheSetting()
     auto *bar = w.findChild<TrackBar *>(slider);
     bar->setFocus();
     QTest::keyClick(bar, Qt::Key(key));
-    const int stored = slider == QLatin1String("TrackBarN") ? Signal.SequenceN
-        : slider == QLatin1String("TrackBarS")              ? Signal.SequenceS
-                                                            : Signal.Tenmetsu;
+    const int stored = slider == QLatin1String("TrackBarN")   ? Signal.SequenceN
+                       : slider == QLatin1String("TrackBarS") ? Signal.SequenceS
+                                                              : Signal.Tenmetsu;
     QCOMPARE(stored, setting);
     QCOMPARE(bar->position(), setting);
-    Label *valueLabel = slider == QLatin1String("TrackBarN") ? w.LabelN
-        : slider == QLatin1String("TrackBarS")               ? w.LabelS
-                                                             : w.LabelT;
+    Label *valueLabel = slider == QLatin1String("TrackBarN")   ? w.LabelN
+                        : slider == QLatin1String("TrackBarS") ? w.LabelS
+                                                               : w.LabelT;
     QCOMPARE(valueLabel->text(), label);
 }
 
@@ -341,8 +342,8 @@ void TestSettingsPanel::refusedSaveShowsTheErrorAndStaysOpen()
     QTest::mouseClick(w.ButtonSet, Qt::LeftButton);
     w.TrackBarN->setPosition(20000);
     QTest::mouseClick(w.ButtonOK, Qt::LeftButton);
-    QCOMPARE(f->errors,
-             QStringList{QDir::toNativeSeparators(WindowFixture::settingsPath()) + QStringLiteral(" に書き込めません.")});
+    QCOMPARE(f->errors, QStringList{QDir::toNativeSeparators(WindowFixture::settingsPath())
+                                    + QStringLiteral(" に書き込めません.")});
     QCOMPARE(f->errorCaptions, QStringList{ApplicationTitle});
     QCOMPARE(w.width(), 495);
     QCOMPARE(Signal.SequenceN, 20000);

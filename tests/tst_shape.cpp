@@ -21,7 +21,8 @@ private slots:
 namespace {
 
 // Two round covers on a window, the first shown and the second hidden.
-struct Covers {
+struct Covers
+{
     QWidget window;
     Shape *shown = new Shape(QStringLiteral("Shown"), Shape::Kind::Circle, &window);
     Shape *hidden = new Shape(QStringLiteral("Hidden"), Shape::Kind::Circle, &window);

@@ -28,7 +28,7 @@ namespace {
 // limit goes back when the returned guard goes. Empty when it cannot be done.
 auto noFileDescriptorsLeft(QString &why)
 {
-    rlimit saved {};
+    rlimit saved{};
     ::getrlimit(RLIMIT_NOFILE, &saved);
     auto restore = qScopeGuard([saved] { ::setrlimit(RLIMIT_NOFILE, &saved); });
     // The lowest free descriptor: every one below it is in use.

@@ -48,7 +48,8 @@ void moreArrived(const std::string &bytes)
 {
     if (s_hasMore)
         return;
-    const QString family = familyOf(QFontDatabase::addApplicationFontFromData(QByteArray(bytes.data(), qsizetype(bytes.size()))));
+    const QString family = familyOf(
+        QFontDatabase::addApplicationFontFromData(QByteArray(bytes.data(), qsizetype(bytes.size()))));
     if (family.isEmpty())
         return;
     s_hasMore = true;

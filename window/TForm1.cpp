@@ -122,8 +122,8 @@ void TForm1::createSignalPanel()
     LabelMan = mark("LabelMan", QStringLiteral("ひと"), {56, 200, 41, 25});
     LabelCar = mark("LabelCar", QStringLiteral("くるま"), {120, 200, 41, 25});
 
-    CarSignal = new SignalHead(QStringLiteral("CarSignal"), "くるま", {{CBOff, "あお"}, {CYOff, "きいろ"}, {CROff, "あか"}},
-                               LabelCar, this);
+    CarSignal = new SignalHead(QStringLiteral("CarSignal"), "くるま",
+                               {{CBOff, "あお"}, {CYOff, "きいろ"}, {CROff, "あか"}}, LabelCar, this);
     WalkerSignal = new SignalHead(QStringLiteral("WalkerSignal"), "ひと", {{WROff, "あか"}, {WBOff, "あお"}}, LabelMan,
                                   this, &Timer2);
 
@@ -262,8 +262,8 @@ void TForm1::noticeToldByQt(const QList<QObject *> &objects)
 
 QList<QObject *> TForm1::readingOrder() const
 {
-    return {LabelAM, CarSignal, WalkerSignal, LabelMan, LabelCar, BitBtn1, BitBtn2, ButtonEnd, ButtonSet,
-            Label7, GroupBox1, CheckBox1, ButtonOK, ButtonCancel, ButtonDef};
+    return {LabelAM,   CarSignal, WalkerSignal, LabelMan,  LabelCar, BitBtn1,      BitBtn2,  ButtonEnd,
+            ButtonSet, Label7,    GroupBox1,    CheckBox1, ButtonOK, ButtonCancel, ButtonDef};
 }
 
 void TForm1::stepPhase()

@@ -1,6 +1,8 @@
 #include "VirtualClock.h"
 
-VirtualClock::VirtualClock() : m_previous(TimerService::install(this)) {}
+VirtualClock::VirtualClock() : m_previous(TimerService::install(this))
+{
+}
 
 VirtualClock::~VirtualClock()
 {

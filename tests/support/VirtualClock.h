@@ -40,7 +40,8 @@ public:
     void stopTimer(int handle) override;
 
 private:
-    struct Countdown {
+    struct Countdown
+    {
         qint64 deadline;
         qint64 interval;
         quint64 order;
