@@ -19,9 +19,16 @@ void Shape::setColors(const QColor &fill, const QColor &outline)
 
 void Shape::setVisible(bool visible)
 {
-    const bool appears = visible && isHidden();
+    if (visible && isVisible()) {
+        // On screen already: only remembered as shown on purpose, as Qt does
+        // for a widget it knows was. Since Qt 6.8 one shown along with its
+        // parent is not marked so, and Qt would run its whole show path again
+        // and repaint it.
+        setAttribute(Qt::WA_WState_ExplicitShowHide);
+        return;
+    }
     QWidget::setVisible(visible);
-    if (!appears)
+    if (!visible)
         return;
     // Qt marks a shown widget for repainting only when an event it posts comes
     // back, while what is hidden is marked at once. Depending on where the

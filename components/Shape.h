@@ -17,7 +17,8 @@ public:
     QColor outline() const { return m_outline; }
     void setColors(const QColor &fill, const QColor &outline);
 
-    // Shown or hidden, painted with whatever else changed in the same event.
+    // Shown or hidden, painted with whatever else changed in the same event;
+    // shown when already shown, nothing repainted.
     void setVisible(bool visible) override;
 
 protected:

@@ -16,6 +16,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 source "$root/scripts/common.sh"
+cross_qt_source packaging/build_qt.sh
 
 platform=$1
 jobs=${RUKATTO_JOBS:-$(nproc)}

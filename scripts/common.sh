@@ -37,6 +37,19 @@ web_environment() {
 
 # The rest is for the cross builds (scripts/windows, scripts/web).
 
+# cross_qt_source NAME: stops NAME at once, before anything is installed or
+# downloaded, unless this is Debian 12. The cross builds build Qt from the
+# host's own qt6-base source package, and their Qt options and the page are
+# written for Qt 6.4; Debian 13's 6.8 needs other options and Qt's newer
+# loader.
+cross_qt_source() {
+    local version_id
+    version_id=$(. /etc/os-release && echo "${VERSION_ID:-}")
+    [ "$version_id" = 12 ] && return 0
+    echo "$1: needs Debian 12: it builds Qt 6.4 from Debian 12's qt6-base source, and this is Debian ${version_id:-of no release number}, whose Qt needs other build options (scripts/run and scripts/test work here)" >&2
+    exit 1
+}
+
 # host_tools TARGET...: the tools a cross build runs on this machine (it
 # cannot run its own), built in build-helper.
 host_tools() {

@@ -54,9 +54,22 @@ def find_application(name):
     return found[0]
 
 
+# The roles the window's parts take, by value: the names at-spi2-core gives
+# them change between its versions ("push button" became "button").
+ROLES = {
+    pyatspi.ROLE_FRAME: "frame",
+    pyatspi.ROLE_LABEL: "label",
+    pyatspi.ROLE_PUSH_BUTTON: "push button",
+    pyatspi.ROLE_PANEL: "panel",
+    pyatspi.ROLE_CHECK_BOX: "check box",
+    pyatspi.ROLE_SLIDER: "slider",
+}
+
+
 def said(acc):
     """What a reader says of an object: its role, name and description."""
-    parts = [acc.getRoleName(), acc.name]
+    role = acc.getRole()
+    parts = [ROLES.get(role, f"<{acc.getRoleName()}>"), acc.name]
     if acc.description:
         parts.append(acc.description)
     return " ".join(p for p in parts if p)
@@ -99,7 +112,7 @@ def main():
     try:
         app = find_application("rukatto")
         if not pump_until(lambda: len([c for c in app if c.getRole() == pyatspi.ROLE_FRAME]) == 1):
-            sys.exit("the window is not a frame: " + ", ".join(c.getRoleName() for c in app))
+            sys.exit("the window is not a frame: " + ", ".join(said(c) for c in app))
         frame = [c for c in app if c.getRole() == pyatspi.ROLE_FRAME][0]
         print("The tree as a reader finds it:")
         print(said(frame))
