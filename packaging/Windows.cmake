@@ -1,5 +1,6 @@
-# The Windows build: the .exe's icon and version record, the portable zip as
-# install rules packed by CPack, and, when cross-built, the tests under Wine.
+# The Windows build: the .exe's icon and version record, the portable zip and
+# the Windows Installer package, both from install rules by CPack, and, when
+# cross-built, the tests under Wine.
 # Included from the top CMakeLists.txt for Windows once the rukatto target
 # exists. scripts/windows builds it with Qt for Windows.
 
@@ -25,6 +26,7 @@ endforeach()
 
 set(CPACK_PACKAGE_FILE_NAME rukatto-${PROJECT_VERSION}-windows-x64)
 set(CPACK_STRIP_FILES ON)
+include(${CMAKE_CURRENT_LIST_DIR}/Msi.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/Zip.cmake)
 
 # The zip: unpacked anywhere it runs as it is. rukatto.exe, the Qt DLLs it
