@@ -100,4 +100,13 @@ if(CMAKE_CROSSCOMPILING AND BUILD_TESTING)
     set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine)
     set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
     set(RUKATTO_TEST_FIXTURES wine)
+    # The installer as a school's IT uses it, in a Wine prefix of its own
+    # and on an X server of its own.
+    if(RUKATTO_MSI)
+        find_program(RUKATTO_MSIINFO msiinfo REQUIRED)
+        add_test(NAME installer
+            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/windows/test_msi.sh ${RUKATTO_WINE} ${CMAKE_COMMAND}
+                    ${CMAKE_CPACK_COMMAND} ${RUKATTO_MSIINFO} ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_LIST_DIR}/MsiStaged.cmake)
+        set_tests_properties(installer PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8" TIMEOUT 300)
+    endif()
 endif()
