@@ -82,9 +82,28 @@ packed() {
     echo "$out"
 }
 
-# --- the prefix, and a display for the program --------------------------------
-DISPLAY= "$wine" wineboot --init </dev/null >/dev/null 2>&1
+# --- a display for the program, and the prefix --------------------------------
+# An X server of the test's own, whose screen is a file (Xvfb -fbdir);
+# Wine's desktop starts on it with the prefix's server.
+mkdir "$work/fb"
+: >"$work/display"
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -fbdir "$work/fb" 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+display=
+for _ in $(seq 300); do
+    display=$(tr -d '[:space:]' <"$work/display")
+    [ -n "$display" ] && [ -s "$work/fb/Xvfb_screen0" ] && break
+    sleep 0.1
+done
+export DISPLAY=:$display
+blank=$(md5sum <"$work/fb/Xvfb_screen0")
+"$wine" wineboot --init </dev/null >/dev/null 2>&1
 "$wineserver" -w
+# One server for the rest, kept while no Wine process runs (msiexec's
+# work is done when it returns; waiting for a server to end would take its
+# idle time after every step).
+"$wineserver" -p </dev/null >/dev/null 2>&1
+"$wine" wineboot </dev/null >/dev/null 2>&1
 drive=$WINEPREFIX/drive_c
 installed=$drive/Program\ Files/Rukatto
 ini=$installed/rukatto.ini
@@ -95,7 +114,6 @@ ini=$installed/rukatto.ini
 # always has, is made by Wine at the first install.
 snapshot() {
     "$wine" reg export 'HKLM\Software' "$(winpath "$work/reg.tmp")" /y >/dev/null 2>&1
-    "$wineserver" -w
     iconv -f UTF-16 -t UTF-8 "$work/reg.tmp" | tr -d '\r' >"$1.reg"
     (cd "$drive" && find . ! -path ./windows/Installer | sort) >"$1.files"
 }
@@ -103,10 +121,8 @@ snapshot "$work/before"
 
 # msiexec ARGS...: msiexec's exit code, with a verbose log in $work/msi.log.
 msiexec() {
-    DISPLAY= "$wine" msiexec "$@" /l*v "$(winpath "$work/msi.log")" </dev/null >/dev/null 2>&1
-    local rc=$?
-    "$wineserver" -w
-    return $rc
+    "$wine" msiexec "$@" /l*v "$(winpath "$work/msi.log")" </dev/null >/dev/null 2>&1
+    return
 }
 expect_rc() { # WHAT RC EXPECTED
     if [ "$2" -ne "$3" ]; then
@@ -117,7 +133,6 @@ expect_rc() { # WHAT RC EXPECTED
 # The uninstall entries of the product's UpgradeCode, as "code|name|version|publisher|nomodify|norepair".
 entries() {
     "$wine" reg export 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' "$(winpath "$work/arp.tmp")" /y >/dev/null 2>&1
-    "$wineserver" -w
     iconv -f UTF-16 -t UTF-8 "$work/arp.tmp" | tr -d '\r' | awk -v a="$code1" -v b="$code2" '
         /^\[/ { code = $0; sub(/.*\\/, "", code); sub(/\]$/, "", code); keep = (code == a || code == b); next }
         keep && /^"DisplayName"=/ { n[code] = substr($0, 15) }
@@ -176,26 +191,16 @@ icon_file=$drive/$(tr '\\' / <<<"${icon#[Cc]:\\}")
 [ -n "$icon" ] && cmp -s "$icon_file" "$(dirname "$msi_script")/rukatto.ico" ||
     fail "install: the entry's icon [$icon] is not the program's"
 
-# The installed program, alone (no PATH to the build's DLLs), on an X
-# server of the test's own whose screen is a file (Xvfb -fbdir). The signal
+# The installed program, alone (no PATH to the build's DLLs), on the test's
+# X server, whose screen the silent install must have left empty. The signal
 # runs when the screen's pictures repeat: the last P changes of picture the
 # same as the P before them, for a P of at least the six phases. With the
 # 0.7 s and 0.4 s phases given, a cycle takes 3.6 s; the defaults (10 s and
 # 3 s) would take 46, so two within 45 s show the installed settings read.
 # (The blink's ticks fall differently in each cycle's blinking phase, so
 # the pictures may take a few cycles to repeat exactly.)
-mkdir "$work/fb"
-: >"$work/display"
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -fbdir "$work/fb" 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-display=
-for _ in $(seq 300); do
-    display=$(tr -d '[:space:]' <"$work/display")
-    [ -n "$display" ] && [ -s "$work/fb/Xvfb_screen0" ] && break
-    sleep 0.1
-done
-blank=$(md5sum <"$work/fb/Xvfb_screen0")
-DISPLAY=:$display "$wine" 'C:\Program Files\Rukatto\rukatto.exe' </dev/null >"$work/program.log" 2>&1 &
+[ "$(md5sum <"$work/fb/Xvfb_screen0")" = "$blank" ] || fail "install: the silent install left a window on the screen"
+"$wine" 'C:\Program Files\Rukatto\rukatto.exe' </dev/null >"$work/program.log" 2>&1 &
 program=$!
 frames=()
 last=
@@ -237,7 +242,6 @@ fi
 kill "$program" 2>/dev/null
 wait "$program" 2>/dev/null
 program=
-"$wineserver" -w
 
 # --- 2. repair: a lost file comes back, the settings stay ------------------------
 rm "$installed/Qt6Widgets.dll"
@@ -254,11 +258,11 @@ expect_files "repair" "$staged"
 expect_ini "repair" '[Form]\r\nSequenceN=700\r\nSequenceS=400\r\n'
 expect_entry "repair" "$code1" "$version"
 
-# --- 3. upgrade, one more setting given ---------------------------------------
-msiexec /i "$(winpath "$msi2")" /qn TENMETSU=300
+# --- 3. upgrade: one setting more, one replaced, one remembered -------------------
+msiexec /i "$(winpath "$msi2")" /qn TENMETSU=300 SEQUENCES=350
 expect_rc "upgrade" $? 0
 expect_files "upgrade" "$work/staged2"
-expect_ini "upgrade" '[Form]\r\nSequenceN=700\r\nSequenceS=400\r\nTenmetsu=300\r\n'
+expect_ini "upgrade" '[Form]\r\nSequenceN=700\r\nSequenceS=350\r\nTenmetsu=300\r\n'
 expect_entry "upgrade" "$code2" "$version2"
 expect_shortcut "upgrade"
 
