@@ -115,8 +115,6 @@ foreach(file IN LISTS files)
 endforeach()
 list(REMOVE_DUPLICATES folders)
 list(SORT folders)
-set(ids "")
-set(components "")
 set(component_refs "")
 # folder_xml(dir): the <Directory> of dir with its files and subfolders.
 function(folder_xml out dir indent)
