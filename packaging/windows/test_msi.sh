@@ -309,12 +309,13 @@ diff -B <(strip_times "$work/before.reg") <(strip_times "$work/after.reg") >"$wo
 mkdir -p "$installed"
 hand='[Form]\r\n; class 3\r\nTenmetsu=250\r\n'
 printf '%b' "$hand" >"$ini"
-msiexec /i "$(winpath "$msi1")" /qn HIDEMC=1
+# HIDEMC=0 is a value given like any other (a property is given when set).
+msiexec /i "$(winpath "$msi1")" /qn HIDEMC=0
 expect_rc "install beside a settings file" $? 0
-expect_ini "install beside a settings file" "$hand"'HideMC=1\r\n'
+expect_ini "install beside a settings file" "$hand"'HideMC=0\r\n'
 msiexec /i "$(winpath "$msi2")" /qn
 expect_rc "upgrade beside a settings file" $? 0
-expect_ini "upgrade beside a settings file" "$hand"'HideMC=1\r\n'
+expect_ini "upgrade beside a settings file" "$hand"'HideMC=0\r\n'
 msiexec /x "$(winpath "$msi2")" /qn
 expect_rc "removal beside a settings file" $? 0
 expect_ini "removal beside a settings file" "$hand"
