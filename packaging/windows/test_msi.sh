@@ -12,14 +12,14 @@
 # MSI_SCRIPT (packaging/MsiStaged.cmake). Where Wine does not do what
 # Windows does, the check says "Wine:" and allows for that alone: the
 # shortcut in the user's Start menu, 1603 as 67, the refusal's message left
-# out of the log, msiexec /fa failing. Three more are not met here: Wine
-# enforces no access rights (a pupil's refused "ほぞん" under Program Files
-# cannot be seen), the package sets no MSIINSTALLPERUSER that Wine could
-# ignore, and Wine's removal, which evaluates the components' conditions
-# anew, finds the settings' properties remembered as Windows' removal would
-# have them; Wine's dropping of the UpgradeCode's registration at an
-# upgrade comes after the new version registers it, so the downgrade's
-# refusal, which needs it, shows it kept.
+# out of the log, msiexec /fa failing. The others do not reach this check:
+# Wine enforces no access rights (so a pupil's refused "ほぞん" under
+# Program Files cannot be seen here); the package sets no MSIINSTALLPERUSER
+# for Wine to ignore; Wine's removal evaluates the components' conditions
+# anew, and finds the settings' properties set, as they are remembered; and
+# Wine drops the UpgradeCode's registration while removing the earlier
+# version, which the package does before the new one registers it, so the
+# downgrade's refusal, which needs that registration, shows it kept.
 set -uo pipefail
 wine=$1 cmake=$2 cpack=$3 msiinfo=$4 build=$5 msi_script=$6
 wineserver=$(dirname "$wine")/wineserver
