@@ -1,5 +1,6 @@
-# The Windows build: the .exe's icon and version record, the portable zip as
-# install rules packed by CPack, and, when cross-built, the tests under Wine.
+# The Windows build: the .exe's icon and version record, the portable zip and
+# the Windows Installer package, both from install rules by CPack, and, when
+# cross-built, the tests under Wine.
 # Included from the top CMakeLists.txt for Windows once the rukatto target
 # exists. scripts/windows builds it with Qt for Windows.
 
@@ -25,6 +26,7 @@ endforeach()
 
 set(CPACK_PACKAGE_FILE_NAME rukatto-${PROJECT_VERSION}-windows-x64)
 set(CPACK_STRIP_FILES ON)
+include(${CMAKE_CURRENT_LIST_DIR}/Msi.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/Zip.cmake)
 
 # The zip: unpacked anywhere it runs as it is. rukatto.exe, the Qt DLLs it
@@ -98,4 +100,13 @@ if(CMAKE_CROSSCOMPILING AND BUILD_TESTING)
     set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine)
     set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
     set(RUKATTO_TEST_FIXTURES wine)
+    # The installer as a school's IT uses it, in a Wine prefix of its own
+    # and on an X server of its own.
+    if(RUKATTO_MSI)
+        find_program(RUKATTO_MSIINFO msiinfo REQUIRED)
+        add_test(NAME installer
+            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/windows/test_msi.sh ${RUKATTO_WINE} ${CMAKE_COMMAND}
+                    ${CMAKE_CPACK_COMMAND} ${RUKATTO_MSIINFO} ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_LIST_DIR}/MsiStaged.cmake)
+        set_tests_properties(installer PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8" TIMEOUT 300)
+    endif()
 endif()

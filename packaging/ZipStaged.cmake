@@ -18,3 +18,8 @@ file(REMOVE ${zip})
 execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC zip -q -X -9 ${zip} ${entries}
                 WORKING_DIRECTORY ${work} COMMAND_ERROR_IS_FATAL ANY)
 file(RENAME ${work}/${name} ${CPACK_TEMPORARY_DIRECTORY})
+
+# The platform's installer from the same staged files (packaging/Msi.cmake).
+if(CPACK_RUKATTO_MSI_SCRIPT)
+    include(${CPACK_RUKATTO_MSI_SCRIPT})
+endif()

@@ -69,24 +69,29 @@ configure_cross() {
 }
 
 # pack_zip DIR: the platform's zip from DIR's install rules, by CPack, listed,
-# with its checksum in DIR/SHA256SUMS; prints its name.
+# with its checksum in DIR/SHA256SUMS, and that of the Windows Installer
+# package CPack makes beside it for Windows; prints the zip's name.
 pack_zip() {
-    local zip
+    local zip msi
     (cd "$1" && cpack >/dev/null)
     zip=$(cd "$1" && ls rukatto-*.zip)
+    msi=$(cd "$1" && ls rukatto-*.msi 2>/dev/null || true)
     unzip -l "$1/$zip" >&2
-    (cd "$1" && sha256sum "$zip" >SHA256SUMS)
-    echo "   $1/$zip: $(du -k "$1/$zip" | cut -f1) KiB" >&2
+    (cd "$1" && sha256sum "$zip" $msi >SHA256SUMS)
+    for f in "$zip" $msi; do
+        echo "   $1/$f: $(du -k "$1/$f" | cut -f1) KiB" >&2
+    done
     echo "$zip"
 }
 
 # same_zip_again DIR AGAIN QT_PREFIX [CMAKE_ARGS...]: builds and packs once
-# more in AGAIN, without tests, and fails unless its zip is DIR's, byte for
-# byte: the same source gives the same zip.
+# more in AGAIN, without tests, and fails unless its packages (each one in
+# DIR/SHA256SUMS) are DIR's, byte for byte: the same source gives the same
+# zip, and the same installer.
 same_zip_again() {
     configure_cross "$2" "$3" -DBUILD_TESTING=OFF "${@:4}"
     cmake --build "$2"
     (cd "$2" && cpack >/dev/null)
     (cd "$2" && sha256sum --check ../"$1"/SHA256SUMS) ||
-        { echo "The second build's zip differs from the first" >&2; return 1; }
+        { echo "The second build's packages differ from the first's" >&2; return 1; }
 }
