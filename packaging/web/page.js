@@ -15,6 +15,7 @@ const screen = document.getElementById("screen");
 const canvas = document.getElementById("qtcanvas");
 const preview = document.getElementById("preview");
 const message = document.getElementById("message");
+const messageBox = document.getElementById("message-box");
 const messageText = document.getElementById("message-text");
 const messageDetail = document.getElementById("message-detail");
 const progress = document.getElementById("progress");
@@ -33,7 +34,7 @@ function say(text, again, detail = "") {
     const button = document.createElement("button");
     button.textContent = "もういちど はじめる";
     button.onclick = () => location.reload();
-    message.append(button);
+    messageBox.append(button);
   }
   message.hidden = false;
 }
@@ -201,10 +202,11 @@ function webGLWorks() {
   }
 }
 
-// Whether the policy lets WebAssembly be compiled: an empty module, at once.
+// Whether the policy lets WebAssembly run: an empty module, compiled and
+// made at once (WebKit refuses only the second).
 function wasmAllowed() {
   try {
-    new WebAssembly.Module(new Uint8Array([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]));
+    new WebAssembly.Instance(new WebAssembly.Module(new Uint8Array([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0])));
     return true;
   } catch (e) {
     return !policyRefusesWasm(e);
@@ -284,7 +286,7 @@ function run(module) {
     qtFontDpi: 96,
     instantiateWasm(imports, instantiated) {
       WebAssembly.instantiate(module, imports).then((instance) => instantiated(instance, module),
-        (error) => fail(isMemory(error) ? memoryRefused() : error));
+        (error) => fail(policyRefusesWasm(error) ? wasmRefused() : isMemory(error) ? memoryRefused() : error));
       return {};
     },
     locateFile: (name) => name,

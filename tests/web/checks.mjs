@@ -9,7 +9,7 @@ import assert from "node:assert/strict";
 import { setTimeout as sleep } from "node:timers/promises";
 import { settingsKey } from "./page.mjs";
 import { BlinkSlack, blinkTimeline, droppedFrames, frameGaps, phases } from "./frame_timing.mjs";
-import { classFile, updateSetups } from "./server.mjs";
+import { cannotStart, classFile, policy, updateSetups } from "./server.mjs";
 import { settingsFile, Short } from "./settings_file.mjs";
 
 const ShortTimes = settingsFile(Short);
@@ -34,6 +34,92 @@ export const checks = [
     assert.equal(await page.evaluate(() => document.title), "Rukatto （るかっと）");
     await shot(page, "collapsed-1x");
   } },
+
+  // A first visit on a slow link (the copy whose module comes at 2 MB/s):
+  // the window's first look, drawn by the window at build time, stands
+  // before any of the program has run, where the window will be and like
+  // it; a press on it does nothing; the bar goes to its end; and the
+  // program's first frame takes its place with no frame between that
+  // shows neither.
+  { name: "on a slow link the window's first look shows at once under a bar that goes to its end, and gives way to the program's first frame with no empty frame between",
+    run: async ({ open, server, layout, shot, note }) => {
+      const page = await open();
+      await page.driver.goto(server.url + "/slow/");
+      // Pressed while it shows: 「せってい」 and 「★」, which would widen the
+      // window and step the signal.
+      const pressed = [];
+      for (const name of ["ButtonSet", "BitBtn1"]) {
+        const at = await page.evaluate(([r]) => {
+          const p = window.__rukattoTest.preview, preview = document.getElementById("preview");
+          return preview && p ? [p.x + r.x + r.width / 2, p.y + r.y + r.height / 2] : null;
+        }, [layout.widgets[name]]);
+        if (!at)
+          break;
+        if (!pressed.length)
+          await shot(page, "first-look-1x");
+        await page.driver.click(...at);
+        if (await page.evaluate(() => !!document.getElementById("preview")))
+          pressed.push(name);
+      }
+      note(pressed.length ? `pressed ${pressed.join(", ")} on the first look` : "the program ran before a press");
+      await page.firstWindow();
+      const { start, progress, preview } = await page.evaluate(() => window.__rukattoTest);
+      const width = layout.window.CollapsedWidth - layout.window.FrameAllowance;
+      const { origin } = await page.look();
+      assert.ok(start.length && start[0][1] && !start[0][2], "the first frame did not show the first look alone: " + JSON.stringify(start[0]));
+      const empty = start.filter(([, shown, drawn]) => !shown && !drawn);
+      const shownFor = start.filter(([, shown]) => shown).length;
+      note(`first look for ${shownFor} frames, then the window; bar: ${progress.join(" ")}`);
+      assert.deepEqual(empty.map(([at]) => Math.round(at)), [], "frames with neither the first look nor the window");
+      assert.deepEqual(preview && [preview.x, preview.y, preview.width, preview.height],
+                       [origin.x, origin.y, width, layout.window.ClientHeight], "where the first look stood");
+      const { differing, of } = await page.evaluate(() => window.__rukattoTest.previewDiffers());
+      note(`${differing} of ${of} pixels of the first look differ from the window`);
+      assert.ok(differing <= of / 100, `${differing} of ${of} pixels of the first look differ from the program's window`);
+      assert.equal(progress.at(-1), 100, "the bar's last value");
+      assert.ok(progress.every((v, i) => i === 0 || v >= progress[i - 1]), "the bar went back: " + progress.join(" "));
+      assert.ok(new Set(progress).size >= 4, "the bar did not move with the bytes: " + progress.join(" "));
+      // Nothing came of the presses.
+      assert.ok(!(await page.look()).expanded, "widened by a press on the first look");
+      await noStepFor(page, 1500, "after presses on the first look");
+    } },
+
+  // Each reason the program cannot start, made to happen by the server: in
+  // a few seconds the loading line gives way to the words for the child,
+  // the teacher's line of what failed, and the button that starts again.
+  // Nothing is stored.
+  ...[["its module is not on the server (404)", cannotStart.missing, "サーバーに rukatto.wasm がありません（404 Not Found）"],
+      ["its module is not the build's", cannotStart.altered, "rukatto.wasm がこの版のものではありません"],
+      ["the policy forbids WebAssembly (no 'wasm-unsafe-eval')", cannotStart.noWasmEval,
+       "Content-Security-Policy）が WebAssembly を許していません"]].map(([why, path, words]) => ({
+    name: `when ${why}, the page says so and offers to start again`,
+    run: async ({ open, server, shot }) => {
+      const page = await open();
+      const sent = (await fetch(server.url + path)).headers.get("content-security-policy");
+      assert.equal(sent.includes("'wasm-unsafe-eval'"), path !== cannotStart.noWasmEval, "the policy sent: " + sent);
+      await page.driver.goto(server.url + path);
+      const said = await page.waitFor(() => {
+        const button = document.querySelector("#message button");
+        return button && !document.getElementById("message").hidden &&
+          { child: document.getElementById("message-text").textContent, teacher: document.getElementById("message-detail").textContent,
+            button: button.textContent, preview: !!document.getElementById("preview"),
+            bar: !document.querySelector('[role="progressbar"]').hidden };
+      }, null, { timeout: 5000, what: "the message that the program cannot start" });
+      await shot(page, `cannot-start-${path.replaceAll("/", "")}-1x`);
+      assert.deepEqual({ ...said, teacher: said.teacher.includes(words) },
+                       { child: "うごかせません。せんせいに みせてね。", teacher: true, button: "もういちど はじめる",
+                         preview: false, bar: false }, "the teacher's line: " + said.teacher);
+      assert.deepEqual(await page.evaluate(() => Object.keys(localStorage)), []);
+      // Its button loads the page anew: the same message again.
+      await page.evaluate(() => { window.__rukattoBefore = true; setTimeout(() => document.querySelector("#message button").click()); });
+      for (const until = Date.now() + 5000; ;) {
+        // Asked while the page goes, the question may fail.
+        if (await page.evaluate(() => !window.__rukattoBefore && !!document.querySelector("#message button")).catch(() => false))
+          break;
+        assert.ok(Date.now() < until, "the page was not loaded anew with the message again by its button");
+        await sleep(50);
+      }
+    } })),
 
   { name: `the six phases follow at their times and the walk lamp blinks (${Short.SequenceN}/${Short.SequenceS}/${Short.Tenmetsu} ms)`,
     run: async ({ open, figures, note }) => {
