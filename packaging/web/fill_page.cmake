@@ -72,6 +72,8 @@ if(DEFINED PROGRAM)
         file(SIZE ${PROGRAM}/rukatto.${name} RUKATTO_${name}_SIZE)
         integrity(${PROGRAM}/rukatto.${name} RUKATTO_${name}_INTEGRITY)
     endforeach()
+    file(SHA256 ${PROGRAM}/rukatto.js hash)
+    string(SUBSTRING "${hash}" 0 16 RUKATTO_js_VERSION)
 endif()
 
 configure_file(${IN} ${OUT} @ONLY)

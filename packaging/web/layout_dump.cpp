@@ -18,9 +18,9 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QPixmap>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPixmap>
 #include <QTextStream>
 
 int main(int argc, char **argv)

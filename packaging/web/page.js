@@ -67,10 +67,12 @@ const wasmRefused = () => new CannotStart(
   "サーバーのセキュリティ設定（Content-Security-Policy）が WebAssembly を許していません。" +
   "script-src に 'wasm-unsafe-eval' を加えてください。");
 
-// Each of the program's files, as the page's head names it.
+// Each of the program's files, as the page's head names it: the address
+// it is asked for at, its size and its hash.
 function programFile(name) {
-  const link = document.querySelector(`link[rel="preload"][href="${name}"]`);
-  return { name, size: Number(link.dataset.size), integrity: link.getAttribute("integrity") ?? link.dataset.integrity };
+  const link = document.querySelector(`link[rel="preload"][data-file="${name}"]`);
+  return { name, address: link.getAttribute("href"), size: Number(link.dataset.size),
+           integrity: link.getAttribute("integrity") ?? link.dataset.integrity };
 }
 const wasmFile = programFile("rukatto.wasm");
 const jsFile = programFile("rukatto.js");
@@ -117,7 +119,7 @@ async function compileProgram() {
   const { name, integrity } = wasmFile;
   let response;
   try {
-    response = await fetch(name);
+    response = await fetch(wasmFile.address);
   } catch (e) {
     throw notReceived(name, null);
   }
@@ -167,7 +169,7 @@ async function compileProgram() {
 function loadRuntime() {
   return new Promise((ok, no) => {
     const script = document.createElement("script");
-    script.src = jsFile.name;
+    script.src = jsFile.address;
     script.integrity = jsFile.integrity;
     script.onload = () => {
       received[jsFile.name] = jsFile.size;
@@ -176,12 +178,15 @@ function loadRuntime() {
     };
     script.onerror = async () => {
       try {
-        const response = await fetch(jsFile.name, { cache: "no-store" });
+        const response = await fetch(jsFile.address, { cache: "no-store" });
         if (!response.ok)
           return no(notReceived(jsFile.name, response));
         const bytes = new Uint8Array(await response.arrayBuffer());
-        no((await digestOf([bytes], bytes.length))[0] !== jsFile.integrity ? notTheBuilds(jsFile.name)
-          : new CannotStart(`サーバーのセキュリティ設定（Content-Security-Policy）が ${jsFile.name} を許していません。`));
+        if ((await digestOf([bytes], bytes.length))[0] !== jsFile.integrity)
+          return no(notTheBuilds(jsFile.name));
+        no(new CannotStart(refused.some((what) => what.includes(jsFile.name))
+          ? `サーバーのセキュリティ設定（Content-Security-Policy）が ${jsFile.name} を許していません。`
+          : `ブラウザーが ${jsFile.name} を動かしませんでした。`));
       } catch (e) {
         no(notReceived(jsFile.name, null));
       }

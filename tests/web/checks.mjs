@@ -25,7 +25,7 @@ export const checks = [
     // Where the time goes: the page, the program's files, then the start.
     const parts = await page.evaluate(() => {
       const at = (name) => Math.round(performance.getEntriesByType("resource")
-        .find((e) => e.name.endsWith(name))?.responseEnd ?? -1);
+        .find((e) => e.name.replace(/\?.*/, "").endsWith(name))?.responseEnd ?? -1);
       return { pageLoadedMs: Math.round(performance.getEntriesByType("navigation")[0].domContentLoadedEventEnd),
                jsFetchedMs: at("/rukatto.js"), wasmFetchedMs: at("/rukatto.wasm") };
     });
@@ -84,14 +84,18 @@ export const checks = [
       await noStepFor(page, 1500, "after presses on the first look");
     } },
 
-  // Each reason the program cannot start, made to happen by the server: in
-  // a few seconds the loading line gives way to the words for the child,
-  // the teacher's line of what failed, and the button that starts again.
-  // Nothing is stored.
+  // Each reason the program cannot start, made to happen by the server, or
+  // for what only a browser lacks, by the test's script in the page
+  // (in_page.js): in a few seconds the loading line gives way to the words
+  // for the child, the teacher's line of what failed, and the button that
+  // starts again. Nothing is stored.
   ...[["its module is not on the server (404)", cannotStart.missing, "サーバーに rukatto.wasm がありません（404 Not Found）"],
       ["its module is not the build's", cannotStart.altered, "rukatto.wasm がこの版のものではありません"],
       ["the policy forbids WebAssembly (no 'wasm-unsafe-eval')", cannotStart.noWasmEval,
-       "Content-Security-Policy）が WebAssembly を許していません"]].map(([why, path, words]) => ({
+       "Content-Security-Policy）が WebAssembly を許していません"],
+      ["the browser has no WebAssembly", "/#no-webassembly", "このブラウザーは WebAssembly を使えない"],
+      ["the browser's WebGL is off", "/#no-webgl", "WebGL（画面をえがく機能）が使えません"],
+      ["the browser refuses the program's memory", "/#no-memory", "メモリーが足りないため動かせません"]].map(([why, path, words]) => ({
     name: `when ${why}, the page says so and offers to start again`,
     run: async ({ open, server, shot }) => {
       const page = await open();
@@ -105,7 +109,7 @@ export const checks = [
             button: button.textContent, preview: !!document.getElementById("preview"),
             bar: !document.querySelector('[role="progressbar"]').hidden };
       }, null, { timeout: 5000, what: "the message that the program cannot start" });
-      await shot(page, `cannot-start-${path.replaceAll("/", "")}-1x`);
+      await shot(page, `cannot-start-${path.replace(/[/#]/g, "")}-1x`);
       assert.deepEqual({ ...said, teacher: said.teacher.includes(words) },
                        { child: "うごかせません。せんせいに みせてね。", teacher: true, button: "もういちど はじめる",
                          preview: false, bar: false }, "the teacher's line: " + said.teacher);

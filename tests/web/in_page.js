@@ -18,7 +18,10 @@
 //   preview  where the window's first look stood on the page (its
 //            rectangle), and previewDiffers() how many of its pixels differ
 //            from the program's window on the canvas
-// and the window as the canvas's pixels show it (look()). The program has no
+// and the window as the canvas's pixels show it (look()). A page opened at
+// "#no-webassembly", "#no-webgl" or "#no-memory" meets a browser without
+// WebAssembly, one whose WebGL is off, or one that refuses the program's
+// memory as an iPad may: what no server can bring about. The program has no
 // hooks for any of this: it reads the page's own WebGL context, which is
 // asked to keep its last frame (a canvas has one kind of context only, so the
 // test cannot make a second one).
@@ -29,13 +32,22 @@
     gl: null, origin: null, state: "", start: [], progress: [], preview: null,
   };
 
-  addEventListener("error", (e) => t.errors.push(String(e.error?.stack || e.message)));
+  const fault = location.hash.slice(1);
+  if (fault === "no-webassembly")
+    delete window.WebAssembly;
+
+  // WebKit's stacks leave out the error's own words.
+  const told = (error) => error?.stack ? (error.stack.includes(String(error)) ? error.stack : `${error}\n${error.stack}`)
+    : String(error);
+  addEventListener("error", (e) => t.errors.push(e.error ? told(e.error) : String(e.message)));
   addEventListener("unhandledrejection", (e) => t.errors.push("unhandled rejection: " + String(e.reason)));
   addEventListener("pointerdown", (e) => t.pointers.push(e.pointerType), true);
 
   const getContext = HTMLCanvasElement.prototype.getContext;
   HTMLCanvasElement.prototype.getContext = function (type, attributes) {
     const webgl = String(type).startsWith("webgl");
+    if (webgl && fault === "no-webgl")
+      return null;
     const made = getContext.call(this, type, webgl ? { ...attributes, preserveDrawingBuffer: true } : attributes);
     if (made && webgl)
       t.gl = made;
@@ -49,11 +61,12 @@
     t.memory = candidates.find((v) => v instanceof WebAssembly.Memory) ?? t.memory;
     return result;
   };
-  for (const name of ["instantiate", "instantiateStreaming"]) {
+  for (const name of window.WebAssembly ? ["instantiate", "instantiateStreaming"] : []) {
     const original = WebAssembly[name];
     if (original)
-      WebAssembly[name] = (source, imports) => original.call(WebAssembly, source, imports)
-        .then((result) => keepMemory(result, imports));
+      WebAssembly[name] = (source, imports) => fault === "no-memory" && imports
+        ? Promise.reject(new RangeError("Out of memory: Cannot allocate Wasm memory for new instance"))
+        : original.call(WebAssembly, source, imports).then((result) => keepMemory(result, imports));
   }
 
   let previewElement = null;

@@ -106,14 +106,17 @@ async function layOut(site, folder, script, mark = null) {
       body = Buffer.from(body.toString().replace(/\n$/, ` \n`));
     await writeFile(join(folder, name), body);
   }
-  // The page names each program file's size and hash, as the build does.
+  // The page names each program file's size and hash, and the script's
+  // build in its address, as the build does.
   const page = join(folder, "index.html");
   let html = await readFile(page, "utf8");
   for (const name of ["rukatto.js", "rukatto.wasm"]) {
     const bytes = await readFile(join(folder, name));
-    const hash = "sha256-" + createHash("sha256").update(bytes).digest("base64");
-    html = html.replace(new RegExp(`(<link rel="preload" href="${name.replace(".", "\\.")}"[^>]*>)`), (link) =>
-      link.replace(/((?:data-)?integrity=")[^"]*"/, `$1${hash}"`).replace(/data-size="\d+"/, `data-size="${bytes.length}"`));
+    const digest = createHash("sha256").update(bytes).digest();
+    html = html.replace(new RegExp(`<link rel="preload"[^>]*data-file="${name.replace(".", "\\.")}"[^>]*>`), (link) =>
+      link.replace(/((?:data-)?integrity=")[^"]*"/, `$1sha256-${digest.toString("base64")}"`)
+        .replace(/data-size="\d+"/, `data-size="${bytes.length}"`)
+        .replace(/href="([^"?]*)\?[^"]*"/, `href="$1?${digest.toString("hex").slice(0, 16)}"`));
   }
   await writeFile(page, html);
   const names = [...now];
