@@ -101,14 +101,19 @@ function showProgress() {
     messageText.textContent = "もうすぐ はじまります…";
 }
 
-// The bytes as one, and their SHA-256 as an integrity check names it.
-async function digestOf(chunks, length) {
+function joined(chunks, length) {
   const bytes = new Uint8Array(length);
   let at = 0;
   for (const chunk of chunks) {
     bytes.set(chunk, at);
     at += chunk.length;
   }
+  return bytes;
+}
+
+// The bytes as one, and their SHA-256 as an integrity check names it.
+async function digestOf(chunks, length) {
+  const bytes = joined(chunks, length);
   const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
   return ["sha256-" + btoa(String.fromCharCode(...digest)), bytes];
 }
@@ -117,11 +122,16 @@ async function digestOf(chunks, length) {
 // compiled module once its bytes are the build's.
 async function compileProgram() {
   const { name, integrity } = wasmFile;
+  // A page served over plain HTTP (not localhost) has no crypto.subtle:
+  // there the browser checks the hash, once all has come, and cannot say
+  // which of the two failed.
+  const hashHere = !!window.crypto?.subtle;
   let response;
   try {
-    response = await fetch(wasmFile.address);
+    response = await fetch(wasmFile.address, hashHere ? {} : { integrity });
   } catch (e) {
-    throw notReceived(name, null);
+    throw hashHere ? notReceived(name, null)
+      : new CannotStart(`${name} を受け取れないか、この版のものではありません。しばらくして開き直してください。`);
   }
   if (!response.ok)
     throw notReceived(name, response);
@@ -153,7 +163,7 @@ async function compileProgram() {
   } catch (e) {
     throw notReceived(name, null);
   }
-  const [hash, bytes] = await digestOf(chunks, length);
+  const [hash, bytes] = hashHere ? await digestOf(chunks, length) : [integrity, joined(chunks, length)];
   if (hash !== integrity)
     throw notTheBuilds(name);
   if (!streaming)
@@ -182,7 +192,7 @@ function loadRuntime() {
         if (!response.ok)
           return no(notReceived(jsFile.name, response));
         const bytes = new Uint8Array(await response.arrayBuffer());
-        if ((await digestOf([bytes], bytes.length))[0] !== jsFile.integrity)
+        if (window.crypto?.subtle && (await digestOf([bytes], bytes.length))[0] !== jsFile.integrity)
           return no(notTheBuilds(jsFile.name));
         no(new CannotStart(refused.some((what) => what.includes(jsFile.name))
           ? `サーバーのセキュリティ設定（Content-Security-Policy）が ${jsFile.name} を許していません。`

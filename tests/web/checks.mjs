@@ -18,8 +18,14 @@ const ShortTimes = settingsFile(Short);
 const PhaseSlack = 150;
 
 export const checks = [
-  { name: "the window appears, car blue and walker red", run: async ({ open, shot, figures, note }) => {
+  { name: "the window appears, car blue and walker red", run: async ({ open, shot, figures, note, server }) => {
     const page = await open();
+    // The page comes under the README's strict policy, and its missing
+    // class file leaves no line in the server's error log.
+    const headers = (await fetch(server.url + "/")).headers;
+    assert.deepEqual([headers.get("content-security-policy"), headers.get("x-content-type-options")],
+                     [await policy(), "nosniff"]);
+    const logged = (await server.errorLog()).length;
     const ms = await page.load();
     figures.firstWindowMs = ms;
     // Where the time goes: the page, the program's files, then the start.
@@ -32,6 +38,7 @@ export const checks = [
     note(`first window ${ms} ms (page loaded ${parts.pageLoadedMs} ms, rukatto.js ${parts.jsFetchedMs} ms, ` +
          `rukatto.wasm ${parts.wasmFetchedMs} ms)`);
     assert.equal(await page.evaluate(() => document.title), "Rukatto （るかっと）");
+    assert.equal((await server.errorLog()).slice(logged), "", "the server's error log");
     await shot(page, "collapsed-1x");
   } },
 

@@ -220,6 +220,8 @@ ${updates.map((u) => `
 
   return {
     url,
+    // What nginx has written to its error log so far.
+    errorLog: () => readFile(join(root, "error.log"), "utf8").catch(() => ""),
     set down(value) {
       if (value)
         writeFileSync(down, "");
