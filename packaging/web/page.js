@@ -3,11 +3,11 @@
 // started without eval (no qtloader.js, which evaluates rukatto.js as
 // text), so that the page runs under a strict Content-Security-Policy.
 //
-// The program's two files were asked for as the page's head came (its
-// preload links, which name each file's size and hash): rukatto.wasm is
-// compiled while it streams in and counted for the progress bar, then
-// checked against the build's hash before it runs; rukatto.js is checked
-// by the browser (its integrity). Until the program has drawn its first
+// rukatto.js was asked for as the page's head came (its preload link, which
+// names its size and hash), and the browser checks it (its integrity).
+// rukatto.wasm, whose size and hash this script's own element names, is
+// asked for at once, compiled while it streams in and counted for the
+// progress bar, then checked against the build's hash before it runs. Until the program has drawn its first
 // frame, the window's first look (#preview, drawn at build time) stands
 // where the window will be.
 "use strict";
@@ -67,15 +67,15 @@ const wasmRefused = () => new CannotStart(
   "サーバーのセキュリティ設定（Content-Security-Policy）が WebAssembly を許していません。" +
   "script-src に 'wasm-unsafe-eval' を加えてください。");
 
-// Each of the program's files, as the page's head names it: the address
-// it is asked for at, its size and its hash.
-function programFile(name) {
-  const link = document.querySelector(`link[rel="preload"][data-file="${name}"]`);
-  return { name, address: link.getAttribute("href"), size: Number(link.dataset.size),
-           integrity: link.getAttribute("integrity") ?? link.dataset.integrity };
-}
-const wasmFile = programFile("rukatto.wasm");
-const jsFile = programFile("rukatto.js");
+// Each of the program's files, as the page names it: the address it is
+// asked for at, its size and its hash.
+const wasmFile = { name: "rukatto.wasm", address: "rukatto.wasm", size: Number(document.currentScript.dataset.wasmSize),
+                   integrity: document.currentScript.dataset.wasmIntegrity };
+const jsFile = (() => {
+  const link = document.querySelector('link[rel="preload"][data-file="rukatto.js"]');
+  return { name: "rukatto.js", address: link.getAttribute("href"), size: Number(link.dataset.size),
+           integrity: link.getAttribute("integrity") };
+})();
 
 function notReceived(name, response) {
   if (!response)

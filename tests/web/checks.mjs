@@ -51,6 +51,7 @@ export const checks = [
   { name: "on a slow link the window's first look shows at once under a bar that goes to its end, and gives way to the program's first frame with no empty frame between",
     run: async ({ open, server, layout, shot, note }) => {
       const page = await open();
+      const before = (await server.slowRequests()).length;
       await page.driver.goto(server.url + "/slow/");
       // Pressed while it shows: 「せってい」 and 「★」, which would widen the
       // window and step the signal.
@@ -70,6 +71,10 @@ export const checks = [
       }
       note(pressed.length ? `pressed ${pressed.join(", ")} on the first look` : "the program ran before a press");
       await page.firstWindow();
+      // The page asked for the module once (the worker's own requests
+      // come from sw.js).
+      const asked = (await server.slowRequests()).slice(before).filter((line) => !line.endsWith("/sw.js"));
+      assert.deepEqual(asked, [`200 ${server.url}/slow/`], "the page's requests for the module");
       const { start, progress, preview } = await page.evaluate(() => window.__rukattoTest);
       const width = layout.window.CollapsedWidth - layout.window.FrameAllowance;
       const { origin } = await page.look();

@@ -113,10 +113,14 @@ async function layOut(site, folder, script, mark = null) {
   for (const name of ["rukatto.js", "rukatto.wasm"]) {
     const bytes = await readFile(join(folder, name));
     const digest = createHash("sha256").update(bytes).digest();
-    html = html.replace(new RegExp(`<link rel="preload"[^>]*data-file="${name.replace(".", "\\.")}"[^>]*>`), (link) =>
-      link.replace(/((?:data-)?integrity=")[^"]*"/, `$1sha256-${digest.toString("base64")}"`)
-        .replace(/data-size="\d+"/, `data-size="${bytes.length}"`)
-        .replace(/href="([^"?]*)\?[^"]*"/, `href="$1?${digest.toString("hex").slice(0, 16)}"`));
+    const integrity = `sha256-${digest.toString("base64")}`;
+    if (name === "rukatto.wasm")
+      html = html.replace(/data-wasm-size="\d+"/, `data-wasm-size="${bytes.length}"`)
+        .replace(/data-wasm-integrity="[^"]*"/, `data-wasm-integrity="${integrity}"`);
+    else
+      html = html.replace(/<link rel="preload"[^>]*data-file="rukatto\.js"[^>]*>/, (link) =>
+        link.replace(/integrity="[^"]*"/, `integrity="${integrity}"`).replace(/data-size="\d+"/, `data-size="${bytes.length}"`)
+          .replace(/href="([^"?]*)\?[^"]*"/, `href="$1?${digest.toString("hex").slice(0, 16)}"`));
   }
   await writeFile(page, html);
   const names = [...now];
@@ -169,6 +173,7 @@ http {
     include /etc/nginx/mime.types;
     default_type application/octet-stream;
     access_log off;
+    log_format asked '$status $http_referer';
     client_body_temp_path ${root}/temp/body;
     proxy_temp_path ${root}/temp/proxy;
     fastcgi_temp_path ${root}/temp/fastcgi;
@@ -185,6 +190,7 @@ http {
         }
         location = /slow/rukatto.wasm {
             limit_rate ${slowRate};
+            access_log ${root}/slow.log asked;
         }
         location ^~ ${cannotStart.noWasmEval} {
             add_header Content-Security-Policy "${withoutWasm}";
@@ -222,6 +228,8 @@ ${updates.map((u) => `
     url,
     // What nginx has written to its error log so far.
     errorLog: () => readFile(join(root, "error.log"), "utf8").catch(() => ""),
+    // The requests for /slow/rukatto.wasm so far, each "status referrer".
+    slowRequests: async () => (await readFile(join(root, "slow.log"), "utf8").catch(() => "")).split("\n").filter(Boolean),
     set down(value) {
       if (value)
         writeFileSync(down, "");
