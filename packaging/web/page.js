@@ -7,9 +7,9 @@
 // names its size and hash), and the browser checks it (its integrity).
 // rukatto.wasm, whose size and hash this script's own element names, is
 // asked for at once, compiled while it streams in and counted for the
-// progress bar, then checked against the build's hash before it runs. Until the program has drawn its first
-// frame, the window's first look (#preview, drawn at build time) stands
-// where the window will be.
+// progress bar, then checked against the build's hash before it runs.
+// Until the program has drawn its first frame, the window's first look
+// (#preview, drawn at build time) stands where the window will be.
 "use strict";
 const screen = document.getElementById("screen");
 const canvas = document.getElementById("qtcanvas");
