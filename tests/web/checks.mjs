@@ -8,7 +8,7 @@
 import assert from "node:assert/strict";
 import { setTimeout as sleep } from "node:timers/promises";
 import { settingsKey } from "./page.mjs";
-import { BlinkSlack, blinkTimeline, droppedFrames, frameGaps, phases } from "./frame_timing.mjs";
+import { BlinkSlack, blinkTimeline, droppedFrames, frameGaps, phases, startFrames } from "./frame_timing.mjs";
 import { cannotStart, classFile, policy, updateSetups } from "./server.mjs";
 import { settingsFile, Short } from "./settings_file.mjs";
 
@@ -78,11 +78,10 @@ export const checks = [
       const { start, progress, preview } = await page.evaluate(() => window.__rukattoTest);
       const width = layout.window.CollapsedWidth - layout.window.FrameAllowance;
       const { origin } = await page.look();
-      assert.ok(start.length && start[0][1] && !start[0][2], "the first frame did not show the first look alone: " + JSON.stringify(start[0]));
-      const empty = start.filter(([, shown, drawn]) => !shown && !drawn);
-      const shownFor = start.filter(([, shown]) => shown).length;
-      note(`first look for ${shownFor} frames, then the window; bar: ${progress.join(" ")}`);
-      assert.deepEqual(empty.map(([at]) => Math.round(at)), [], "frames with neither the first look nor the window");
+      const frames = startFrames(start);
+      note(`first look for ${frames.firstLook} frames, then the window; bar: ${progress.join(" ")}`);
+      assert.equal(frames.firstFrame, "the first look", "what the page's first frame showed");
+      assert.deepEqual(frames.empty, [], "frames with neither the first look nor the window");
       assert.deepEqual(preview && [preview.x, preview.y, preview.width, preview.height],
                        [origin.x, origin.y, width, layout.window.ClientHeight], "where the first look stood");
       const { differing, of } = await page.evaluate(() => window.__rukattoTest.previewDiffers());
