@@ -69,7 +69,9 @@ export const checks = [
         if (await page.evaluate(() => !!document.getElementById("preview")))
           pressed.push(name);
       }
-      note(pressed.length ? `pressed ${pressed.join(", ")} on the first look` : "the program ran before a press");
+      // The module takes seconds to come at that rate: both presses land
+      // on the first look.
+      assert.deepEqual(pressed, ["ButtonSet", "BitBtn1"], "pressed while the first look showed");
       await page.firstWindow();
       // The page asked for the module once (the worker's own requests
       // come from sw.js).
