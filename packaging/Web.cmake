@@ -40,7 +40,7 @@ foreach(_rukatto_unused Qt6::QWasmIntegrationPlugin_resources_1 Qt6::Widgets_res
 endforeach()
 target_sources(rukatto PRIVATE ${web}/left_out_resources.cpp)
 # The page holds the program's start until the class's settings file has
-# come (index.html), through the module's run dependencies.
+# come (page.js), through the module's run dependencies.
 set_property(TARGET rukatto PROPERTY QT_WASM_EXTRA_EXPORTED_METHODS addRunDependency,removeRunDependency)
 # What Qt does for its browser programs: the runtime methods Qt's
 # JavaScript calls. The qtloader.js it puts beside the program is not the
@@ -135,7 +135,7 @@ configure_file(${web}/page.js ${site}/page.js COPYONLY)
 rukatto_render(OUTPUTS _rukatto_web_icons SVG ${PROJECT_SOURCE_DIR}/assets/icon.svg COMMENT "Rendering the page's icons"
                FILES ${site}/icon-<n>.png SIZES 16 32 180 192 512)
 
-# The program and Qt's loader beside the page, then the service worker,
+# The program beside the page, then the service worker,
 # which names every file with its hash.
 set(_rukatto_site_files index.html manifest.webmanifest mirror.js page.js rukatto.js rukatto.wasm
     icon-16.png icon-32.png icon-180.png icon-192.png icon-512.png)
