@@ -20,9 +20,12 @@ target_link_options(rukatto PRIVATE -Oz "SHELL:-s ENVIRONMENT=web")
 set(RUKATTO_WASM_INITIAL_MEMORY 24MB CACHE STRING "The browser build's memory at the start")
 set(RUKATTO_WASM_MAXIMUM_MEMORY 64MB CACHE STRING "The most the browser build's memory may grow to")
 # After Qt's own link options, which turn catching off for a Qt built
-# without exceptions and set the memory: the last setting counts.
+# without exceptions and set the memory: the last setting counts. No code
+# made from text at run time (embind's calls are otherwise compiled with
+# new Function), so the page runs under a policy that forbids eval.
 target_link_libraries(rukatto PRIVATE -sDISABLE_EXCEPTION_CATCHING=0
-    -sINITIAL_MEMORY=${RUKATTO_WASM_INITIAL_MEMORY} -sMAXIMUM_MEMORY=${RUKATTO_WASM_MAXIMUM_MEMORY})
+    -sINITIAL_MEMORY=${RUKATTO_WASM_INITIAL_MEMORY} -sMAXIMUM_MEMORY=${RUKATTO_WASM_MAXIMUM_MEMORY}
+    -sDYNAMIC_EXECUTION=0)
 # Two of Qt's resources are left out of the link, 900 KB gzipped of the
 # download: the three fonts Qt's browser platform brings for programs that
 # bring none (this one draws only with its own, below), and Widgets' bitmaps
@@ -37,10 +40,11 @@ foreach(_rukatto_unused Qt6::QWasmIntegrationPlugin_resources_1 Qt6::Widgets_res
 endforeach()
 target_sources(rukatto PRIVATE ${web}/left_out_resources.cpp)
 # The page holds the program's start until the class's settings file has
-# come (index.html), through the module's run dependencies.
+# come (page.js), through the module's run dependencies.
 set_property(TARGET rukatto PROPERTY QT_WASM_EXTRA_EXPORTED_METHODS addRunDependency,removeRunDependency)
-# What Qt does for its browser programs: qtloader.js beside the program,
-# the runtime methods Qt's JavaScript calls.
+# What Qt does for its browser programs: the runtime methods Qt's
+# JavaScript calls. The qtloader.js it puts beside the program is not the
+# site's: the page's own page.js loads the program, without eval.
 qt_finalize_target(rukatto)
 
 # The window's font: IPA P Gothic cut to the characters of the program's
@@ -79,46 +83,71 @@ add_custom_command(OUTPUT ${site}/RukattoGothicMore.ttf
 
 # The window's layout as JSON, from a tool built for the host that makes the
 # window as the program does (layout_dump.cpp): the page takes the window's
-# caption and least size from it, and the browser test reads it.
+# caption and least size from it, and the browser test reads it. The same
+# tool draws the window's first look, which the page shows until the
+# program has drawn.
 set(RUKATTO_LAYOUT_TOOL "" CACHE FILEPATH "rukatto_layout_dump built for the build machine")
 if(NOT EXISTS "${RUKATTO_LAYOUT_TOOL}")
     message(FATAL_ERROR "The page is made from the window's layout, which a host tool prints: "
                         "-DRUKATTO_LAYOUT_TOOL=<path of rukatto_layout_dump built for the host>")
 endif()
 set(RUKATTO_LAYOUT_JSON ${CMAKE_BINARY_DIR}/layout.json)
-add_custom_command(OUTPUT ${RUKATTO_LAYOUT_JSON}
-    COMMAND ${RUKATTO_LAYOUT_TOOL} > ${RUKATTO_LAYOUT_JSON}
+add_custom_command(OUTPUT ${RUKATTO_LAYOUT_JSON} ${CMAKE_BINARY_DIR}/first-look.png
+    COMMAND ${RUKATTO_LAYOUT_TOOL} --picture ${CMAKE_BINARY_DIR}/first-look.png > ${RUKATTO_LAYOUT_JSON}
     DEPENDS ${RUKATTO_LAYOUT_TOOL}
-    COMMENT "The window's layout"
+    COMMENT "The window's layout and its first look"
+    VERBATIM)
+# The first look goes into the page itself, as a data: address, since on a
+# slow link a request of its own would come a round trip too late: cut to
+# 256 colours without dithering (pngquant; the window's flat colours and
+# text stay as they are), packed by zopflipng, about 6 KB.
+find_program(RUKATTO_PNGQUANT pngquant REQUIRED)
+find_program(RUKATTO_ZOPFLIPNG zopflipng REQUIRED)
+find_program(RUKATTO_BASE64 base64 REQUIRED)
+set(_rukatto_look ${CMAKE_BINARY_DIR}/first-look)
+add_custom_command(OUTPUT ${_rukatto_look}.b64
+    COMMAND ${RUKATTO_PNGQUANT} --speed 1 --strip --nofs --force --output ${_rukatto_look}-256.png 256
+            ${_rukatto_look}.png
+    COMMAND ${RUKATTO_ZOPFLIPNG} -y -m ${_rukatto_look}-256.png ${_rukatto_look}-small.png > /dev/null
+    COMMAND ${RUKATTO_BASE64} -w0 ${_rukatto_look}-small.png > ${_rukatto_look}.b64
+    DEPENDS ${_rukatto_look}.png
+    COMMENT "The window's first look, small, for the page"
     VERBATIM)
 
 # The page, its manifest and icons (the window icon's SVG, rendered for the
-# tab, the home screen and the installed app).
+# tab, the home screen and the installed app). The page names the program's
+# files with their sizes and hashes.
 set(_rukatto_fill_page ${CMAKE_COMMAND} -DLAYOUT=${RUKATTO_LAYOUT_JSON} -DDESCRIPTION=${PROJECT_DESCRIPTION})
-add_custom_command(OUTPUT ${site}/index.html ${site}/manifest.webmanifest
-    COMMAND ${_rukatto_fill_page} -DIN=${web}/index.html.in -DOUT=${site}/index.html -P ${web}/fill_page.cmake
+add_custom_command(OUTPUT ${site}/index.html
+    COMMAND ${_rukatto_fill_page} -DPICTURE=${_rukatto_look}.b64 -DPROGRAM=$<TARGET_FILE_DIR:rukatto>
+            -DIN=${web}/index.html.in -DOUT=${site}/index.html -P ${web}/fill_page.cmake
+    DEPENDS ${web}/fill_page.cmake ${RUKATTO_LAYOUT_JSON} ${_rukatto_look}.b64 ${web}/index.html.in rukatto
+    COMMENT "The page, with the window's caption, size and first look"
+    VERBATIM)
+add_custom_command(OUTPUT ${site}/manifest.webmanifest
     COMMAND ${_rukatto_fill_page} -DIN=${web}/manifest.webmanifest.in -DOUT=${site}/manifest.webmanifest
             -P ${web}/fill_page.cmake
-    DEPENDS ${web}/fill_page.cmake ${RUKATTO_LAYOUT_JSON} ${web}/index.html.in ${web}/manifest.webmanifest.in
-    COMMENT "The page and its manifest, with the window's caption and size"
+    DEPENDS ${web}/fill_page.cmake ${RUKATTO_LAYOUT_JSON} ${web}/manifest.webmanifest.in
+    COMMENT "The page's manifest, with the window's caption"
     VERBATIM)
 configure_file(${web}/mirror.js ${site}/mirror.js COPYONLY)
+configure_file(${web}/page.js ${site}/page.js COPYONLY)
 rukatto_render(OUTPUTS _rukatto_web_icons SVG ${PROJECT_SOURCE_DIR}/assets/icon.svg COMMENT "Rendering the page's icons"
                FILES ${site}/icon-<n>.png SIZES 16 32 180 192 512)
 
-# The program and Qt's loader beside the page, then the service worker,
+# The program beside the page, then the service worker,
 # which names every file with its hash.
-set(_rukatto_site_files index.html manifest.webmanifest mirror.js qtloader.js rukatto.js rukatto.wasm
+set(_rukatto_site_files index.html manifest.webmanifest mirror.js page.js rukatto.js rukatto.wasm
     icon-16.png icon-32.png icon-180.png icon-192.png icon-512.png)
 # Kept by the worker only once the page asks for them.
 set(_rukatto_site_later RukattoGothicMore.ttf)
 add_custom_command(OUTPUT ${site}/sw.js
     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:rukatto> $<TARGET_FILE_DIR:rukatto>/rukatto.wasm
-            $<TARGET_FILE_DIR:rukatto>/qtloader.js ${site}/
+            ${site}/
     COMMAND /usr/bin/python3 ${web}/service_worker.py ${site} ${web}/sw.js.in ${_rukatto_site_files}
             --later ${_rukatto_site_later}
     DEPENDS rukatto ${web}/sw.js.in ${web}/service_worker.py ${_rukatto_web_icons} ${site}/RukattoGothicMore.ttf
-            ${site}/index.html ${site}/manifest.webmanifest ${site}/mirror.js
+            ${site}/index.html ${site}/manifest.webmanifest ${site}/mirror.js ${site}/page.js
     COMMENT "Laying out the site with its service worker"
     VERBATIM)
 add_custom_target(rukatto_site ALL DEPENDS ${site}/sw.js)

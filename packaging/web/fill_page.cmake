@@ -2,19 +2,30 @@
 # manifest.webmanifest.in) with what the window's layout says, so the page
 # follows the window rather than a copy of its numbers: its title is the
 # window's caption (window/Titles.h), and it is never smaller than the
-# widened window.
+# widened window. The page also gets the window's first look as a picture
+# (PICTURE, a PNG's base64), and the size and SHA-256 of each of the
+# program's files in PROGRAM (the folder of rukatto.js and rukatto.wasm):
+# its progress bar counts the bytes, and it starts no file but the build's.
 #
-#   cmake -DLAYOUT=layout.json -DDESCRIPTION=<text> -DIN=<template> -DOUT=<file> -P fill_page.cmake
+#   cmake -DLAYOUT=layout.json -DDESCRIPTION=<text> -DIN=<template> -DOUT=<file>
+#         [-DPICTURE=first-look.b64 -DPROGRAM=<folder>] -P fill_page.cmake
 #
 # LAYOUT is rukatto_layout_dump's output (layout_dump.cpp).
 
 file(READ ${LAYOUT} layout)
 string(JSON RUKATTO_TITLE GET "${layout}" window Caption)
 string(JSON expanded GET "${layout}" window ExpandedWidth)
+string(JSON collapsed GET "${layout}" window CollapsedWidth)
 string(JSON allowance GET "${layout}" window FrameAllowance)
 string(JSON RUKATTO_WINDOW_HEIGHT GET "${layout}" window ClientHeight)
 # The window's own pixels when widened: its outer width less the frame.
 math(EXPR RUKATTO_WIDENED_WIDTH "${expanded} - ${allowance}")
+math(EXPR RUKATTO_WINDOW_WIDTH "${collapsed} - ${allowance}")
+# Where the program centres its window (PageFrame_web.cpp, by QRect's
+# centre): its left edge at (page - 1) / 2 less (window - 1) / 2, each
+# rounded down, and so its top.
+math(EXPR RUKATTO_WINDOW_HALF_WIDTH "(${RUKATTO_WINDOW_WIDTH} - 1) / 2")
+math(EXPR RUKATTO_WINDOW_HALF_HEIGHT "(${RUKATTO_WINDOW_HEIGHT} - 1) / 2")
 set(PROJECT_DESCRIPTION "${DESCRIPTION}")
 
 # The texts go in as they are, into HTML and JSON alike.
@@ -23,5 +34,46 @@ foreach(text IN ITEMS "${RUKATTO_TITLE}" "${PROJECT_DESCRIPTION}")
         message(FATAL_ERROR "\"${text}\" would need escaping in the page")
     endif()
 endforeach()
+
+if(DEFINED PICTURE)
+    file(READ ${PICTURE} RUKATTO_FIRST_LOOK)
+    string(STRIP "${RUKATTO_FIRST_LOOK}" RUKATTO_FIRST_LOOK)
+endif()
+
+# A SHA-256 as the page's integrity checks take it: "sha256-" and the
+# digest's base64.
+function(integrity file out)
+    file(SHA256 ${file} hex)
+    set(alphabet "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")
+    set(text "")
+    # 32 bytes: ten groups of three, then two bytes and one "=".
+    foreach(at RANGE 0 60 6)
+        string(SUBSTRING "${hex}" ${at} 6 group)
+        string(LENGTH "${group}" length)
+        if(length EQUAL 4)
+            set(group "${group}00")
+        endif()
+        math(EXPR bits "0x${group}")
+        foreach(shift 18 12 6 0)
+            if(length EQUAL 4 AND shift EQUAL 0)
+                string(APPEND text "=")
+            else()
+                math(EXPR index "(${bits} >> ${shift}) & 63")
+                string(SUBSTRING "${alphabet}" ${index} 1 char)
+                string(APPEND text "${char}")
+            endif()
+        endforeach()
+    endforeach()
+    set(${out} "sha256-${text}" PARENT_SCOPE)
+endfunction()
+
+if(DEFINED PROGRAM)
+    foreach(name js wasm)
+        file(SIZE ${PROGRAM}/rukatto.${name} RUKATTO_${name}_SIZE)
+        integrity(${PROGRAM}/rukatto.${name} RUKATTO_${name}_INTEGRITY)
+    endforeach()
+    file(SHA256 ${PROGRAM}/rukatto.js hash)
+    string(SUBSTRING "${hash}" 0 16 RUKATTO_js_VERSION)
+endif()
 
 configure_file(${IN} ${OUT} @ONLY)

@@ -4,9 +4,11 @@
 // named widget lies in the window's own pixels (children of group boxes
 // mapped to the window); and each setting's default. The browser test reads
 // all of it, so a moved button, a larger window or a new default moves the
-// page and the test with it.
+// page and the test with it. With --picture, it also writes the window as it
+// first shows, drawn by the window itself, as a PNG at a pixel ratio of 1:
+// the page shows it until the program has drawn its own first frame.
 //
-//   rukatto_layout_dump > layout.json
+//   rukatto_layout_dump [--picture first-look.png] > layout.json
 //
 // Runs on the offscreen platform; the window is made, never shown.
 
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPixmap>
 #include <QTextStream>
 
 int main(int argc, char **argv)
@@ -34,7 +37,15 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const TForm1 form;
+    TForm1 form;
+    // The browser's window has no frame: its picture is its own pixels.
+    form.setWindowFlag(Qt::FramelessWindowHint);
+    const QStringList args = QApplication::arguments();
+    const qsizetype picture = args.indexOf(QStringLiteral("--picture"));
+    if (picture > 0 && (picture + 1 >= args.size() || !form.grab().save(args.at(picture + 1), "PNG"))) {
+        QTextStream(stderr) << "No picture of the window written (--picture FILE).\n";
+        return 1;
+    }
     QJsonObject widgets;
     for (const QWidget *widget : form.findChildren<QWidget *>()) {
         if (widget->objectName().isEmpty())

@@ -8,8 +8,8 @@
 import assert from "node:assert/strict";
 import { setTimeout as sleep } from "node:timers/promises";
 import { settingsKey } from "./page.mjs";
-import { BlinkSlack, blinkTimeline, droppedFrames, frameGaps, phases } from "./frame_timing.mjs";
-import { classFile, updateSetups } from "./server.mjs";
+import { BlinkSlack, blinkTimeline, droppedFrames, frameGaps, phases, startFrames } from "./frame_timing.mjs";
+import { cannotStart, classFile, policy, updateSetups } from "./server.mjs";
 import { settingsFile, Short } from "./settings_file.mjs";
 
 const ShortTimes = settingsFile(Short);
@@ -18,22 +18,125 @@ const ShortTimes = settingsFile(Short);
 const PhaseSlack = 150;
 
 export const checks = [
-  { name: "the window appears, car blue and walker red", run: async ({ open, shot, figures, note }) => {
+  { name: "the window appears, car blue and walker red", run: async ({ open, shot, figures, note, server }) => {
     const page = await open();
+    // The page comes under the README's strict policy, and its missing
+    // class file leaves no line in the server's error log.
+    const headers = (await fetch(server.url + "/")).headers;
+    assert.deepEqual([headers.get("content-security-policy"), headers.get("x-content-type-options")],
+                     [await policy(), "nosniff"]);
+    const logged = (await server.errorLog()).length;
     const ms = await page.load();
     figures.firstWindowMs = ms;
     // Where the time goes: the page, the program's files, then the start.
     const parts = await page.evaluate(() => {
       const at = (name) => Math.round(performance.getEntriesByType("resource")
-        .find((e) => e.name.endsWith(name))?.responseEnd ?? -1);
+        .find((e) => e.name.replace(/\?.*/, "").endsWith(name))?.responseEnd ?? -1);
       return { pageLoadedMs: Math.round(performance.getEntriesByType("navigation")[0].domContentLoadedEventEnd),
                jsFetchedMs: at("/rukatto.js"), wasmFetchedMs: at("/rukatto.wasm") };
     });
     note(`first window ${ms} ms (page loaded ${parts.pageLoadedMs} ms, rukatto.js ${parts.jsFetchedMs} ms, ` +
          `rukatto.wasm ${parts.wasmFetchedMs} ms)`);
     assert.equal(await page.evaluate(() => document.title), "Rukatto （るかっと）");
+    assert.equal((await server.errorLog()).slice(logged), "", "the server's error log");
     await shot(page, "collapsed-1x");
   } },
+
+  // A first visit on a slow link (the copy whose module comes at 2 MB/s):
+  // the window's first look, drawn by the window at build time, stands
+  // before any of the program has run, where the window will be and like
+  // it; a press on it does nothing; the bar goes to its end; and the
+  // program's first frame takes its place with no frame between that
+  // shows neither.
+  { name: "on a slow link the window's first look shows at once under a bar that goes to its end, and gives way to the program's first frame with no empty frame between",
+    run: async ({ open, server, layout, shot, note }) => {
+      const page = await open();
+      const before = (await server.slowRequests()).length;
+      await page.driver.goto(server.url + "/slow/");
+      // Pressed while it shows: 「せってい」 and 「★」, which would widen the
+      // window and step the signal.
+      const pressed = [];
+      for (const name of ["ButtonSet", "BitBtn1"]) {
+        const at = await page.evaluate(([r]) => {
+          const p = window.__rukattoTest.preview, preview = document.getElementById("preview");
+          return preview && p ? [p.x + r.x + r.width / 2, p.y + r.y + r.height / 2] : null;
+        }, [layout.widgets[name]]);
+        if (!at)
+          break;
+        if (!pressed.length)
+          await shot(page, "first-look-1x");
+        await page.driver.click(...at);
+        if (await page.evaluate(() => !!document.getElementById("preview")))
+          pressed.push(name);
+      }
+      // The module takes seconds to come at that rate: both presses land
+      // on the first look.
+      assert.deepEqual(pressed, ["ButtonSet", "BitBtn1"], "pressed while the first look showed");
+      await page.firstWindow();
+      // The page asked for the module once (the worker's own requests
+      // come from sw.js).
+      const asked = (await server.slowRequests()).slice(before).filter((line) => !line.endsWith("/sw.js"));
+      assert.deepEqual(asked, [`200 ${server.url}/slow/`], "the page's requests for the module");
+      const { start, progress, preview } = await page.evaluate(() => window.__rukattoTest);
+      const width = layout.window.CollapsedWidth - layout.window.FrameAllowance;
+      const { origin } = await page.look();
+      const frames = startFrames(start);
+      note(`first look for ${frames.firstLook} frames, then the window; bar: ${progress.join(" ")}`);
+      assert.equal(frames.firstFrame, "the first look", "what the page's first frame showed");
+      assert.deepEqual(frames.empty, [], "frames with neither the first look nor the window");
+      assert.deepEqual(preview && [preview.x, preview.y, preview.width, preview.height],
+                       [origin.x, origin.y, width, layout.window.ClientHeight], "where the first look stood");
+      const { differing, of } = await page.evaluate(() => window.__rukattoTest.previewDiffers());
+      note(`${differing} of ${of} pixels of the first look differ from the window`);
+      assert.ok(differing <= of / 100, `${differing} of ${of} pixels of the first look differ from the program's window`);
+      assert.equal(progress.at(-1), 100, "the bar's last value");
+      assert.ok(progress.every((v, i) => i === 0 || v >= progress[i - 1]), "the bar went back: " + progress.join(" "));
+      assert.ok(new Set(progress).size >= 4, "the bar did not move with the bytes: " + progress.join(" "));
+      // Nothing came of the presses.
+      assert.ok(!(await page.look()).expanded, "widened by a press on the first look");
+      await noStepFor(page, 1500, "after presses on the first look");
+    } },
+
+  // Each reason the program cannot start, made to happen by the server, or
+  // for what only a browser lacks, by the test's script in the page
+  // (in_page.js): in a few seconds the loading line gives way to the words
+  // for the child, the teacher's line of what failed, and the button that
+  // starts again. Nothing is stored.
+  ...[["its module is not on the server (404)", cannotStart.missing, "サーバーに rukatto.wasm がありません（404 Not Found）"],
+      ["its module is not the build's", cannotStart.altered, "rukatto.wasm がこの版のものではありません"],
+      ["the policy forbids WebAssembly (no 'wasm-unsafe-eval')", cannotStart.noWasmEval,
+       "Content-Security-Policy）が WebAssembly を許していません"],
+      ["the browser has no WebAssembly", "/#no-webassembly", "このブラウザーは WebAssembly を使えない"],
+      ["the browser's WebGL is off", "/#no-webgl", "WebGL（画面をえがく機能）が使えません"],
+      ["the browser refuses the program's memory", "/#no-memory", "メモリーが足りないため動かせません"]].map(([why, path, words]) => ({
+    name: `when ${why}, the page says so and offers to start again`,
+    run: async ({ open, server, shot }) => {
+      const page = await open();
+      const sent = (await fetch(server.url + path)).headers.get("content-security-policy");
+      assert.equal(sent.includes("'wasm-unsafe-eval'"), path !== cannotStart.noWasmEval, "the policy sent: " + sent);
+      await page.driver.goto(server.url + path);
+      const said = await page.waitFor(() => {
+        const button = document.querySelector("#message button");
+        return button && !document.getElementById("message").hidden &&
+          { child: document.getElementById("message-text").textContent, teacher: document.getElementById("message-detail").textContent,
+            button: button.textContent, preview: !!document.getElementById("preview"),
+            bar: !document.querySelector('[role="progressbar"]').hidden };
+      }, null, { timeout: 5000, what: "the message that the program cannot start" });
+      await shot(page, `cannot-start-${path.replace(/[/#]/g, "")}-1x`);
+      assert.deepEqual({ ...said, teacher: said.teacher.includes(words) },
+                       { child: "うごかせません。せんせいに みせてね。", teacher: true, button: "もういちど はじめる",
+                         preview: false, bar: false }, "the teacher's line: " + said.teacher);
+      assert.deepEqual(await page.evaluate(() => Object.keys(localStorage)), []);
+      // Its button loads the page anew: the same message again.
+      await page.evaluate(() => { window.__rukattoBefore = true; setTimeout(() => document.querySelector("#message button").click()); });
+      for (const until = Date.now() + 5000; ;) {
+        // Asked while the page goes, the question may fail.
+        if (await page.evaluate(() => !window.__rukattoBefore && !!document.querySelector("#message button")).catch(() => false))
+          break;
+        assert.ok(Date.now() < until, "the page was not loaded anew with the message again by its button");
+        await sleep(50);
+      }
+    } })),
 
   { name: `the six phases follow at their times and the walk lamp blinks (${Short.SequenceN}/${Short.SequenceS}/${Short.Tenmetsu} ms)`,
     run: async ({ open, figures, note }) => {

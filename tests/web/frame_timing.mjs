@@ -4,6 +4,17 @@
 // the browser dropped there (a gap longer than usual) widen what its
 // measured time may be off by, a late tick of the program's does not.
 
+// The page's first frames (in_page.js's `start`: [time, first look shown,
+// window drawn]) until the program's window: the frames that showed
+// neither, by their times, and how many showed the first look. The first
+// look must be on the very first frame, alone.
+export function startFrames(start) {
+  return { empty: start.filter(([, shown, drawn]) => !shown && !drawn).map(([at]) => Math.round(at)),
+           firstLook: start.filter(([, shown]) => shown).length,
+           firstFrame: start[0] ? (start[0][1] && !start[0][2] ? "the first look" : start[0][2] ? "the window" : "nothing")
+             : "none seen" };
+}
+
 // How far a blink step may be off its interval before its frames are looked
 // at.
 export const BlinkSlack = 30;

@@ -9,7 +9,19 @@
 //   frames   the time of every animation frame since the samples were cleared
 //   said     what the live region said, in order
 //   memory   the program's WebAssembly memory, and the largest size seen
-// and the window as the canvas's pixels show it (look()). The program has no
+//   start    [time, preview shown, window drawn] at every frame from the
+//            page's first until the program's window has shown for a while:
+//            whether the window's first look (#preview) was on the page,
+//            and whether the canvas showed the window (two car lamps' covers
+//            where the centred window has them, one lamp lit)
+//   progress every value the progress bar took
+//   preview  where the window's first look stood on the page (its
+//            rectangle), and previewDiffers() how many of its pixels differ
+//            from the program's window on the canvas
+// and the window as the canvas's pixels show it (look()). A page opened at
+// "#no-webassembly", "#no-webgl" or "#no-memory" meets a browser without
+// WebAssembly, one whose WebGL is off, or one that refuses the program's
+// memory as an iPad may: what no server can bring about. The program has no
 // hooks for any of this: it reads the page's own WebGL context, which is
 // asked to keep its last frame (a canvas has one kind of context only, so the
 // test cannot make a second one).
@@ -17,16 +29,25 @@
   "use strict";
   const t = window.__rukattoTest = {
     errors: [], samples: [], frames: [], said: [], pointers: [], memory: null, largestMemory: 0,
-    gl: null, origin: null, state: "",
+    gl: null, origin: null, state: "", start: [], progress: [], preview: null,
   };
 
-  addEventListener("error", (e) => t.errors.push(String(e.error?.stack || e.message)));
+  const fault = location.hash.slice(1);
+  if (fault === "no-webassembly")
+    delete window.WebAssembly;
+
+  // WebKit's stacks leave out the error's own words.
+  const told = (error) => error?.stack ? (error.stack.includes(String(error)) ? error.stack : `${error}\n${error.stack}`)
+    : String(error);
+  addEventListener("error", (e) => t.errors.push(e.error ? told(e.error) : String(e.message)));
   addEventListener("unhandledrejection", (e) => t.errors.push("unhandled rejection: " + String(e.reason)));
   addEventListener("pointerdown", (e) => t.pointers.push(e.pointerType), true);
 
   const getContext = HTMLCanvasElement.prototype.getContext;
   HTMLCanvasElement.prototype.getContext = function (type, attributes) {
     const webgl = String(type).startsWith("webgl");
+    if (webgl && fault === "no-webgl")
+      return null;
     const made = getContext.call(this, type, webgl ? { ...attributes, preserveDrawingBuffer: true } : attributes);
     if (made && webgl)
       t.gl = made;
@@ -40,19 +61,54 @@
     t.memory = candidates.find((v) => v instanceof WebAssembly.Memory) ?? t.memory;
     return result;
   };
-  for (const name of ["instantiate", "instantiateStreaming"]) {
+  for (const name of window.WebAssembly ? ["instantiate", "instantiateStreaming"] : []) {
     const original = WebAssembly[name];
     if (original)
-      WebAssembly[name] = (source, imports) => original.call(WebAssembly, source, imports)
-        .then((result) => keepMemory(result, imports));
+      WebAssembly[name] = (source, imports) => fault === "no-memory" && imports
+        ? Promise.reject(new RangeError("Out of memory: Cannot allocate Wasm memory for new instance"))
+        : original.call(WebAssembly, source, imports).then((result) => keepMemory(result, imports));
   }
 
+  let previewElement = null;
   addEventListener("DOMContentLoaded", () => {
     const region = document.getElementById("announcer");
     if (region)
       new MutationObserver(() => t.said.push(region.textContent))
         .observe(region, { childList: true, characterData: true, subtree: true });
+    const bar = document.querySelector('[role="progressbar"]');
+    if (bar) {
+      t.progress.push(Number(bar.getAttribute("aria-valuenow")));
+      new MutationObserver(() => t.progress.push(Number(bar.getAttribute("aria-valuenow"))))
+        .observe(bar, { attributes: true, attributeFilter: ["aria-valuenow"] });
+    }
+    // Kept after the page takes it away, to compare with the window.
+    previewElement = document.getElementById("preview");
   });
+
+  // The window's first look against the window the program drew where it
+  // stood: how many CSS pixels differ clearly (more than 48 over the three
+  // channels), of how many.
+  t.previewDiffers = () => {
+    const image = previewElement, origin = t.locate();
+    if (!image || !origin)
+      return null;
+    const width = layout.window.CollapsedWidth - layout.window.FrameAllowance, height = layout.window.ClientHeight;
+    const scratch = document.createElement("canvas");
+    scratch.width = width;
+    scratch.height = height;
+    const context = scratch.getContext("2d");
+    context.drawImage(image, 0, 0, width, height);
+    const drawn = context.getImageData(0, 0, width, height).data;
+    const { ratio, rgb } = pixels(origin.x, origin.y, width, height);
+    let differing = 0;
+    for (let j = 0; j < height; ++j)
+      for (let i = 0; i < width; ++i) {
+        const shown = rgb(Math.floor(i * ratio), Math.floor(j * ratio)), k = (j * width + i) * 4;
+        if (Math.abs(shown[0] - drawn[k]) + Math.abs(shown[1] - drawn[k + 1]) + Math.abs(shown[2] - drawn[k + 2]) > 48)
+          ++differing;
+      }
+    return { differing, of: width * height };
+  };
 
   // The canvas's pixels, top row first, in CSS pixels of the page.
   function pixels(x = 0, y = 0, width = null, height = null) {
@@ -193,11 +249,24 @@
   // At every frame: the lamps, where the window was last found. Looking for
   // it costs a whole frame's pixels, too much for every frame: the test
   // looks again (look()) after whatever may move it.
-  let lastState = "", lastLocated = -Infinity;
+  let lastState = "", lastLocated = -Infinity, windowFrames = 0;
   function frame(now) {
     requestAnimationFrame(frame);
     if (t.memory)
       t.largestMemory = Math.max(t.largestMemory, t.memory.buffer.byteLength);
+    if (windowFrames < 10) {
+      const preview = document.getElementById("preview");
+      const shown = !!preview && getComputedStyle(preview).display !== "none";
+      if (shown && !t.preview) {
+        const r = preview.getBoundingClientRect();
+        t.preview = { x: r.x, y: r.y, width: r.width, height: r.height };
+      }
+      const canvas = t.gl?.canvas;
+      const origin = canvas?.clientWidth && canvas.width ? centredGuess() : null;
+      const drawn = !!origin && /^[BYR]\/[RB-]$/.test(lampState(origin));
+      windowFrames += drawn && !shown ? 1 : 0;
+      t.start.push([now, shown, drawn]);
+    }
     if (!t.gl)
       return;
     t.frames.push(now);

@@ -1,12 +1,14 @@
 // The site as a school's web server serves it: Debian's nginx on 127.0.0.1,
 // with its own MIME types and the location block the README gives
-// (packaging/web/nginx-location.conf). The site is laid out in a folder of
-// the test's: at "/" and again in copies, each in a folder of its own
-// (`copies`), one of them with a class's settings file beside its page. Into
-// each index.html the test's in-page script goes first in <head>, inline, so
-// it is there before the page's own scripts run and also in the copy the
-// service worker keeps for offline use; the worker is then written anew for
-// the changed page, as the build writes it. "/blank.html" beside it is an
+// (packaging/web/nginx-location.conf), and so under its strict
+// Content-Security-Policy. The site is laid out in a folder of the test's:
+// at "/" and again in copies, each in a folder of its own (`copies`), one of
+// them with a class's settings file beside its page. Into each index.html
+// the test's in-page script goes first in <head>, as a file of its own
+// beside the page (the policy allows no inline script), so it runs before
+// the page's own scripts; the worker is then written anew for the changed
+// page, as the build writes it, with the test's script among its files, so
+// that it is there offline too. "/blank.html" beside it is an
 // empty page of the same origin, where the test puts settings before the
 // program starts. While `down` is set, every connection is closed unanswered, as
 // when the server is gone.
@@ -15,6 +17,7 @@
 // replaces by a second build (`updateServers`), under the caching headers
 // that static servers commonly send.
 import { execFileSync } from "node:child_process";
+import { createHash } from "node:crypto";
 import { rmSync, writeFileSync } from "node:fs";
 import { chmod, mkdir, mkdtemp, readFile, rm, symlink, utimes, writeFile } from "node:fs/promises";
 import { createServer } from "node:net";
@@ -27,8 +30,33 @@ import { settingsFile, Short } from "./settings_file.mjs";
 const web = join(dirname(fileURLToPath(import.meta.url)), "../../packaging/web");
 
 // Copies of the site on the same host, by folder: "class3" has a class's
-// settings file (`classFile`), "broken" one the server fails to send.
-const copies = ["/class1/", "/class2/", "/class3/", "/broken/", "/3年1組/"];
+// settings file (`classFile`), "broken" one the server fails to send. The
+// copies that cannot start, each for its own reason (`cannotStart`), and
+// "slow", whose rukatto.wasm comes at 2 MB/s.
+const copies = ["/class1/", "/class2/", "/class3/", "/broken/", "/3年1組/", "/slow/"];
+export const cannotStart = {
+  // The program's module is not on the server.
+  missing: "/missing/",
+  // A module, but not the build's: what an older build's or a proxy's
+  // would be. Still a valid module (a custom section added at its end),
+  // so only the page's check of its hash tells.
+  altered: "/altered/",
+  // The page served under the README's policy without 'wasm-unsafe-eval'.
+  noWasmEval: "/no-wasm-eval/",
+};
+const slowRate = "2m";
+// The script the test puts into each page.
+const testScript = "rukatto-test.js";
+
+// The README's policy, as the server block sends it.
+export async function policy() {
+  const conf = await readFile(join(web, "nginx-location.conf"), "utf8");
+  return conf.match(/add_header Content-Security-Policy "([^"]*)"/)[1];
+}
+
+// A custom section (id 0) named "test" at the end of a module: the module
+// stays valid and its bytes are not the build's.
+const customSection = Buffer.from([0, 5, 4, ...Buffer.from("test")]);
 export const classFile = settingsFile({ ...Short, HideMC: 1 });
 
 // The caching setups of the update check: nginx's own default (Last-Modified,
@@ -70,34 +98,61 @@ async function layOut(site, folder, script, mark = null) {
   await writeFile(join(folder, "blank.html"), "<!doctype html><title>blank</title>");
   for (const name of [...now, ...later]) {
     let body = await readFile(join(site, name));
-    if (name === "index.html")
-      body = Buffer.from(body.toString().replace(/<head>\n?/, (head) => head + script));
+    if (name === "index.html" && script !== null)
+      body = Buffer.from(body.toString().replace(/<head>\n?/, (head) => `${head}<script src="${testScript}"></script>\n`));
     if (mark !== null && /\.(html|js)$/.test(name))
       body = Buffer.concat([body, Buffer.from(name.endsWith(".js") ? `\n// ${mark}\n` : `<!-- ${mark} -->\n`)]);
     else if (mark !== null && name.endsWith(".webmanifest"))
       body = Buffer.from(body.toString().replace(/\n$/, ` \n`));
     await writeFile(join(folder, name), body);
   }
-  execFileSync("/usr/bin/python3", [join(web, "service_worker.py"), folder, join(web, "sw.js.in"), ...now,
+  // The page names each program file's size and hash, and the script's
+  // build in its address, as the build does.
+  const page = join(folder, "index.html");
+  let html = await readFile(page, "utf8");
+  for (const name of ["rukatto.js", "rukatto.wasm"]) {
+    const bytes = await readFile(join(folder, name));
+    const digest = createHash("sha256").update(bytes).digest();
+    const integrity = `sha256-${digest.toString("base64")}`;
+    if (name === "rukatto.wasm")
+      html = html.replace(/data-wasm-size="\d+"/, `data-wasm-size="${bytes.length}"`)
+        .replace(/data-wasm-integrity="[^"]*"/, `data-wasm-integrity="${integrity}"`);
+    else
+      html = html.replace(/<link rel="preload"[^>]*data-file="rukatto\.js"[^>]*>/, (link) =>
+        link.replace(/integrity="[^"]*"/, `integrity="${integrity}"`).replace(/data-size="\d+"/, `data-size="${bytes.length}"`)
+          .replace(/href="([^"?]*)\?[^"]*"/, `href="$1?${digest.toString("hex").slice(0, 16)}"`));
+  }
+  await writeFile(page, html);
+  const names = [...now];
+  if (script !== null) {
+    await writeFile(join(folder, testScript), script);
+    names.push(testScript);
+  }
+  execFileSync("/usr/bin/python3", [join(web, "service_worker.py"), folder, join(web, "sw.js.in"), ...names,
                                      "--later", ...later]);
   return (await workersFiles(folder)).files;
 }
 
 // Serves the site, with inPageScript in each of its pages (none when null).
 export async function serve(site, inPageScript) {
-  const script = inPageScript === null ? "" : `<script>\n${inPageScript}\n</script>\n`;
+  const script = inPageScript;
   const root = await mkdtemp(join(tmpdir(), "rukatto-site-"));
   // nginx's workers may run as another user than the test.
   await chmod(root, 0o755);
   const main = join(root, "main");
   await layOut(site, main, script);
   const { now, later } = await builtFiles(main);
-  for (const copy of copies) {
+  for (const copy of [...copies, ...Object.values(cannotStart)]) {
     const folder = join(main, copy);
     await mkdir(folder);
-    for (const name of [...now, ...later, "sw.js"])
-      await symlink(join(main, name), join(folder, name));
+    for (const name of [...now, ...later, "sw.js"]) {
+      if (name !== "rukatto.wasm" || ![cannotStart.missing, cannotStart.altered].includes(copy))
+        await symlink(join(main, name), join(folder, name));
+    }
   }
+  await writeFile(join(main, cannotStart.altered, "rukatto.wasm"),
+                  Buffer.concat([await readFile(join(main, "rukatto.wasm")), customSection]));
+  const withoutWasm = (await policy()).replace(/ 'wasm-unsafe-eval'/, "");
   await writeFile(join(main, "class3", "rukatto.ini"), classFile);
   await writeFile(join(main, "broken", "rukatto.ini"), classFile);
 
@@ -118,6 +173,7 @@ http {
     include /etc/nginx/mime.types;
     default_type application/octet-stream;
     access_log off;
+    log_format asked '$status $http_referer';
     client_body_temp_path ${root}/temp/body;
     proxy_temp_path ${root}/temp/proxy;
     fastcgi_temp_path ${root}/temp/fastcgi;
@@ -131,6 +187,14 @@ http {
         }
         location = /broken/rukatto.ini {
             return 500;
+        }
+        location = /slow/rukatto.wasm {
+            limit_rate ${slowRate};
+            access_log ${root}/slow.log asked;
+        }
+        location ^~ ${cannotStart.noWasmEval} {
+            add_header Content-Security-Policy "${withoutWasm}";
+            add_header X-Content-Type-Options "nosniff";
         }
         include ${join(web, "nginx-location.conf")};
     }
@@ -162,6 +226,10 @@ ${updates.map((u) => `
 
   return {
     url,
+    // What nginx has written to its error log so far.
+    errorLog: () => readFile(join(root, "error.log"), "utf8").catch(() => ""),
+    // The requests for /slow/rukatto.wasm so far, each "status referrer".
+    slowRequests: async () => (await readFile(join(root, "slow.log"), "utf8").catch(() => "")).split("\n").filter(Boolean),
     set down(value) {
       if (value)
         writeFileSync(down, "");

@@ -1,0 +1,345 @@
+// The page's own script: loads the program and says how far it has come,
+// or, when it cannot start, why. In a file of its own, and the program
+// started without eval (no qtloader.js, which evaluates rukatto.js as
+// text), so that the page runs under a strict Content-Security-Policy.
+//
+// rukatto.js was asked for as the page's head came (its preload link, which
+// names its size and hash), and the browser checks it (its integrity).
+// rukatto.wasm, whose size and hash this script's own element names, is
+// asked for at once, compiled while it streams in and counted for the
+// progress bar, then checked against the build's hash before it runs.
+// Until the program has drawn its first frame, the window's first look
+// (#preview, drawn at build time) stands where the window will be.
+"use strict";
+const screen = document.getElementById("screen");
+const canvas = document.getElementById("qtcanvas");
+const preview = document.getElementById("preview");
+const message = document.getElementById("message");
+const messageBox = document.getElementById("message-box");
+const messageText = document.getElementById("message-text");
+const messageDetail = document.getElementById("message-detail");
+const progress = document.getElementById("progress");
+const progressDone = document.getElementById("progress-done");
+
+// For the child, in hiragana; the teacher's line says what failed.
+const cannotStart = "うごかせません。せんせいに みせてね。";
+
+function say(text, again, detail = "") {
+  messageText.textContent = text;
+  messageDetail.textContent = detail;
+  messageDetail.hidden = !detail;
+  progress.hidden = true;
+  message.querySelector("button")?.remove();
+  if (again) {
+    const button = document.createElement("button");
+    button.textContent = "もういちど はじめる";
+    button.onclick = () => location.reload();
+    messageBox.append(button);
+  }
+  message.hidden = false;
+}
+
+// Called by the program when its window has closed ("おしまい").
+function rukattoEnded() {
+  screen.hidden = true;
+  say("「るかっと」を おしまいに しました。", true);
+}
+
+// A start that cannot go on: what the teacher's line says.
+class CannotStart extends Error {}
+
+let stopped = false;
+function fail(error) {
+  if (stopped)
+    return;
+  stopped = true;
+  preview?.remove();
+  console.error(error);
+  say(cannotStart, true, error instanceof CannotStart ? error.message : `うまく動きませんでした（${error}）。`);
+}
+
+// What the policy refused, as the browser reports it.
+const refused = [];
+document.addEventListener("securitypolicyviolation", (e) => refused.push(e.blockedURI || e.violatedDirective));
+const policyRefusesWasm = (error) =>
+  refused.some((what) => /eval/.test(what)) || /Content.Security.Policy|\bCSP\b|unsafe-eval|wasm-eval/i.test(String(error));
+const wasmRefused = () => new CannotStart(
+  "サーバーのセキュリティ設定（Content-Security-Policy）が WebAssembly を許していません。" +
+  "script-src に 'wasm-unsafe-eval' を加えてください。");
+
+// Each of the program's files, as the page names it: the address it is
+// asked for at, its size and its hash.
+const wasmFile = { name: "rukatto.wasm", address: "rukatto.wasm", size: Number(document.currentScript.dataset.wasmSize),
+                   integrity: document.currentScript.dataset.wasmIntegrity };
+const jsFile = (() => {
+  const link = document.querySelector('link[rel="preload"][data-file="rukatto.js"]');
+  return { name: "rukatto.js", address: link.getAttribute("href"), size: Number(link.dataset.size),
+           integrity: link.getAttribute("integrity") };
+})();
+
+function notReceived(name, response) {
+  if (!response)
+    return new CannotStart(`${name} を受け取る途中で通信が切れました。ネットワークを確かめてください。`);
+  if (response.status === 404)
+    return new CannotStart(`サーバーに ${name} がありません（404 Not Found）。サイトのファイルがそろっているか確かめてください。`);
+  return new CannotStart(`サーバーが ${name} を渡しませんでした（${response.status} ${response.statusText}）。`.replace(" ）", "）"));
+}
+const notTheBuilds = (name) => new CannotStart(
+  `${name} がこの版のものではありません（サーバーの更新の途中か、古い写しを渡すプロキシ）。しばらくして開き直してください。`);
+
+// The bar: the bytes received of both files against their sizes, which
+// the build wrote into the page. Its value in whole percent for a screen
+// reader; the reader chooses how often to say it.
+const received = { [wasmFile.name]: 0, [jsFile.name]: 0 };
+function showProgress() {
+  const done = Math.min(1, (received[wasmFile.name] + received[jsFile.name]) / (wasmFile.size + jsFile.size));
+  progressDone.style.transform = `scaleX(${done})`;
+  const percent = String(Math.floor(done * 100));
+  if (progress.getAttribute("aria-valuenow") !== percent)
+    progress.setAttribute("aria-valuenow", percent);
+  if (done === 1 && !stopped)
+    messageText.textContent = "もうすぐ はじまります…";
+}
+
+function joined(chunks, length) {
+  const bytes = new Uint8Array(length);
+  let at = 0;
+  for (const chunk of chunks) {
+    bytes.set(chunk, at);
+    at += chunk.length;
+  }
+  return bytes;
+}
+
+// The bytes as one, and their SHA-256 as an integrity check names it.
+async function digestOf(chunks, length) {
+  const bytes = joined(chunks, length);
+  const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
+  return ["sha256-" + btoa(String.fromCharCode(...digest)), bytes];
+}
+
+// rukatto.wasm, compiled as it streams in, counted and checked; the
+// compiled module once its bytes are the build's.
+async function compileProgram() {
+  const { name, integrity } = wasmFile;
+  // A page served over plain HTTP (not localhost) has no crypto.subtle:
+  // there the browser checks the hash, once all has come, and cannot say
+  // which of the two failed.
+  const hashHere = !!window.crypto?.subtle;
+  let response;
+  try {
+    response = await fetch(wasmFile.address, hashHere ? {} : { integrity });
+  } catch (e) {
+    throw hashHere ? notReceived(name, null)
+      : new CannotStart(`${name} を受け取れないか、この版のものではありません。しばらくして開き直してください。`);
+  }
+  if (!response.ok)
+    throw notReceived(name, response);
+  // Where the browser cannot compile a stream (Safari before 15), the
+  // bytes are compiled once all have come.
+  const streaming = typeof WebAssembly.compileStreaming === "function";
+  const [toCompile, toCount] = streaming ? response.body.tee() : [null, response.body];
+  const compiled = streaming ? WebAssembly.compileStreaming(new Response(toCompile, { headers: { "Content-Type": "application/wasm" } }))
+    : null;
+  // A policy that forbids WebAssembly says so at once, before the rest
+  // has come.
+  const compileFailed = compiled?.then(() => null, (error) => error);
+  compileFailed?.then((error) => {
+    if (error && policyRefusesWasm(error))
+      fail(wasmRefused());
+  });
+  const chunks = [];
+  let length = 0;
+  try {
+    for (const reader = toCount.getReader(); ;) {
+      const { done, value } = await reader.read();
+      if (done)
+        break;
+      chunks.push(value);
+      length += value.length;
+      received[name] = length;
+      showProgress();
+    }
+  } catch (e) {
+    throw notReceived(name, null);
+  }
+  const [hash, bytes] = hashHere ? await digestOf(chunks, length) : [integrity, joined(chunks, length)];
+  if (hash !== integrity)
+    throw notTheBuilds(name);
+  if (!streaming)
+    return WebAssembly.compile(bytes);
+  const error = await compileFailed;
+  if (error)
+    throw policyRefusesWasm(error) ? wasmRefused() : error;
+  return compiled;
+}
+
+// rukatto.js, which defines createQtAppInstance. The browser checks its
+// hash; where it will not run it, one more request finds out why.
+function loadRuntime() {
+  return new Promise((ok, no) => {
+    const script = document.createElement("script");
+    script.src = jsFile.address;
+    script.integrity = jsFile.integrity;
+    script.onload = () => {
+      received[jsFile.name] = jsFile.size;
+      showProgress();
+      ok();
+    };
+    script.onerror = async () => {
+      try {
+        const response = await fetch(jsFile.address, { cache: "no-store" });
+        if (!response.ok)
+          return no(notReceived(jsFile.name, response));
+        const bytes = new Uint8Array(await response.arrayBuffer());
+        if (window.crypto?.subtle && (await digestOf([bytes], bytes.length))[0] !== jsFile.integrity)
+          return no(notTheBuilds(jsFile.name));
+        no(new CannotStart(refused.some((what) => what.includes(jsFile.name))
+          ? `サーバーのセキュリティ設定（Content-Security-Policy）が ${jsFile.name} を許していません。`
+          : `ブラウザーが ${jsFile.name} を動かしませんでした。`));
+      } catch (e) {
+        no(notReceived(jsFile.name, null));
+      }
+    };
+    document.head.append(script);
+  });
+}
+
+// Whether the browser can draw with WebGL, asked once, after the downloads
+// have begun, and the context let go at once.
+function webGLWorks() {
+  try {
+    const context = document.createElement("canvas").getContext("webgl");
+    context?.getExtension("WEBGL_lose_context")?.loseContext();
+    return !!context;
+  } catch (e) {
+    return false;
+  }
+}
+
+// Whether the policy lets WebAssembly run: an empty module, compiled and
+// made at once (WebKit refuses only the second).
+function wasmAllowed() {
+  try {
+    new WebAssembly.Instance(new WebAssembly.Module(new Uint8Array([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0])));
+    return true;
+  } catch (e) {
+    return !policyRefusesWasm(e);
+  }
+}
+
+const memoryRefused = () => new CannotStart(
+  "メモリーが足りないため動かせません。ほかのタブやアプリを閉じてから開き直してください。");
+const isMemory = (error) => error instanceof RangeError || /memory/i.test(String(error));
+
+// The first frame the program draws on the page: a draw call into the
+// canvas's own picture. The window's first look and the loading line go
+// at the animation frame after it, so that no frame shows neither.
+function whenDrawn(then) {
+  const getContext = canvas.getContext;
+  canvas.getContext = function (type, attributes) {
+    const context = getContext.call(this, type, attributes);
+    if (!context || !String(type).startsWith("webgl"))
+      return context;
+    delete canvas.getContext;
+    const own = Object.getPrototypeOf(context);
+    const drawn = () => {
+      if (context.getParameter(context.FRAMEBUFFER_BINDING) !== null)
+        return;
+      delete context.drawArrays;
+      delete context.drawElements;
+      requestAnimationFrame(then);
+    };
+    context.drawArrays = function (...args) {
+      own.drawArrays.apply(this, args);
+      drawn();
+    };
+    context.drawElements = function (...args) {
+      own.drawElements.apply(this, args);
+      drawn();
+    };
+    return context;
+  };
+}
+
+// Qt's clipboard asks the browser, as it starts, for clipboard permissions,
+// and leaves the answer unread. WebKit knows no such permission and rejects,
+// which would stand as an unhandled error on the page. The program never
+// uses the clipboard: those answers are caught here, and Qt still gets the
+// same promise.
+if (navigator.permissions && navigator.permissions.query) {
+  const query = navigator.permissions.query.bind(navigator.permissions);
+  navigator.permissions.query = (descriptor) => {
+    const answer = query(descriptor);
+    if (String(descriptor && descriptor.name).startsWith("clipboard-"))
+      answer.catch(() => {});
+    return answer;
+  };
+}
+
+// The class's settings file, which a school may put beside this page: asked
+// for at once, while the program downloads. None (404) or one that cannot be
+// read leaves the program's defaults, as a desktop program reads no file.
+const classFile = fetch("rukatto.ini", { cache: "no-cache" })
+  .then((response) => response.ok ? response.arrayBuffer() : null)
+  .then((bytes) => bytes && new Uint8Array(bytes), () => null);
+
+function run(module) {
+  whenDrawn(() => {
+    if (stopped)
+      return;
+    preview?.remove();
+    message.hidden = true;
+    // Only now: on a first visit the worker's own downloads would share
+    // the link with the program's.
+    if ("serviceWorker" in navigator)
+      navigator.serviceWorker.register("sw.js").catch(() => {});
+  });
+  const config = {
+    // Qt's platform finds its canvas here, and the screen's font DPI.
+    qtContainerElements: [canvas],
+    qtFontDpi: 96,
+    instantiateWasm(imports, instantiated) {
+      WebAssembly.instantiate(module, imports).then((instance) => instantiated(instance, module),
+        (error) => fail(policyRefusesWasm(error) ? wasmRefused() : isMemory(error) ? memoryRefused() : error));
+      return {};
+    },
+    locateFile: (name) => name,
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    onAbort: (text) => fail(new CannotStart(`プログラムが止まりました（${text}）。`)),
+    // A clean exit from main() leaves the program running; any other is
+    // its end.
+    quit: (code, exception) => {
+      if (code !== 0)
+        fail(new CannotStart(`プログラムが止まりました（${exception}）。`));
+    },
+    // The program reads its settings as it starts (SettingsStorage_web.cpp):
+    // it starts once the class's file has come.
+    preRun: [(instance) => {
+      instance.addRunDependency("rukatto.ini");
+      classFile.then((bytes) => {
+        instance.rukattoClassFile = bytes;
+        instance.removeRunDependency("rukatto.ini");
+      });
+    }],
+  };
+  try {
+    createQtAppInstance(config).catch(fail);
+  } catch (error) {
+    fail(isMemory(error) ? memoryRefused() : error);
+  }
+}
+
+function start() {
+  if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function")
+    return fail(new CannotStart("このブラウザーは WebAssembly を使えないため、動かせません。新しいブラウザーで開いてください。"));
+  if (!wasmAllowed())
+    return fail(wasmRefused());
+  const compiled = compileProgram();
+  const runtime = loadRuntime();
+  if (!webGLWorks())
+    return fail(new CannotStart("このブラウザーでは WebGL（画面をえがく機能）が使えません。ブラウザーの設定やグラフィックスの制限を確かめてください。"));
+  Promise.all([compiled, runtime]).then(([module]) => stopped || run(module), fail);
+}
+start();
