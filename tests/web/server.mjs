@@ -162,6 +162,7 @@ ${updates.map((u) => `
 
   return {
     url,
+    folder: main,
     set down(value) {
       if (value)
         writeFileSync(down, "");
