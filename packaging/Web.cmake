@@ -121,7 +121,26 @@ add_custom_command(OUTPUT ${site}/sw.js
             ${site}/index.html ${site}/manifest.webmanifest ${site}/mirror.js
     COMMENT "Laying out the site with its service worker"
     VERBATIM)
-add_custom_target(rukatto_site ALL DEPENDS ${site}/sw.js)
+# Each file that compresses, brotli'd beside it at the best quality, for a
+# server that sends a file's .br as it is (nginx's brotli_static): a quarter
+# fewer bytes than gzip on the wire, and no compressing on the server. The
+# same file gives the same .br. Servers without it compress as before.
+find_program(RUKATTO_BROTLI brotli REQUIRED)
+set(_rukatto_site_brotli index.html manifest.webmanifest mirror.js qtloader.js rukatto.js rukatto.wasm sw.js
+    RukattoGothicMore.ttf)
+set(_rukatto_brotli_outputs)
+foreach(file IN LISTS _rukatto_site_brotli)
+    list(APPEND _rukatto_brotli_outputs ${site}/${file}.br)
+endforeach()
+foreach(file IN LISTS _rukatto_site_brotli)
+    add_custom_command(OUTPUT ${site}/${file}.br
+        COMMAND ${RUKATTO_BROTLI} --best --force --no-copy-stat ${file}
+        WORKING_DIRECTORY ${site}
+        DEPENDS ${site}/sw.js
+        COMMENT "Compressing ${file} with brotli"
+        VERBATIM)
+endforeach()
+add_custom_target(rukatto_site ALL DEPENDS ${site}/sw.js ${_rukatto_brotli_outputs})
 
 set(CPACK_PACKAGE_FILE_NAME rukatto-${PROJECT_VERSION}-web)
 include(${CMAKE_CURRENT_LIST_DIR}/Zip.cmake)
@@ -129,7 +148,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/Zip.cmake)
 foreach(file IN LISTS _rukatto_site_files _rukatto_site_later)
     install(FILES ${site}/${file} DESTINATION .)
 endforeach()
-install(FILES ${site}/sw.js DESTINATION .)
+install(FILES ${site}/sw.js ${_rukatto_brotli_outputs} DESTINATION .)
 get_filename_component(_rukatto_qt_prefix "${Qt6_DIR}/../../.." ABSOLUTE)
 include(${CMAKE_CURRENT_LIST_DIR}/Licenses.cmake)
 rukatto_install_licenses(${_rukatto_qt_prefix} ${web}/Qt-source.txt
