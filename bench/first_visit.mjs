@@ -3,10 +3,11 @@
 // location block (tests/web/server.mjs), Debian's Chromium with a fresh
 // profile for each first visit, the CPU slowed and the network shaped through
 // the DevTools protocol. Beside the program, in the same runs, "the floor": a
-// plain HTML page with no script that shows the same picture and lamps and
-// steps them on Space (a focused check box), and, for a key's way to the
+// plain HTML page with no script, its picture inline, that shows the same
+// lamps and steps them on Space (a focused check box), and, for a key's way to the
 // screen, a bare WebGL2 page that draws the lamps anew at the animation frame
-// after a key.
+// after Space is let go. Space steps the program as it works a button, on
+// the key's release, as it does the floor's check box: so the bare page too.
 //
 //   node bench/first_visit.mjs [BUILD_FOLDER] [--runs N] [--profiles 1x,4x,6x]
 //
@@ -27,7 +28,8 @@
 // Prints the detail of each visit, one table (min / median / max of the
 // runs), and RESULT|figure|value|target|met lines for bench/run.
 import { createRequire } from "node:module";
-import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { createServer } from "node:http";
+import { mkdtemp, readFile, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
@@ -114,7 +116,7 @@ function draw() {
   }
 }
 draw();
-addEventListener("keydown", (e) => {
+addEventListener("keyup", (e) => {
   if (e.code === "Space") { yellow = !yellow; requestAnimationFrame(draw); }
 });
 `;
@@ -194,9 +196,22 @@ const validState = (s) => /^[BYR]\/[RB-]$/.test(s);
 const Shown = 0.8;
 
 const server = await serve(join(build, "site"), null);
-await writeFile(join(server.folder, "floor.html"), floorPage);
-await writeFile(join(server.folder, "bare.html"), barePage);
-await writeFile(join(server.folder, "bare.js"), bareScript);
+// The floor and the bare page from a server of their own: whatever policy
+// the site's block sends (a strict Content-Security-Policy refuses inline
+// styles and pictures) is not theirs. Loopback either way, and the
+// browser's network shaping holds for every origin alike.
+const pages = { "/floor.html": ["text/html", floorPage], "/bare.html": ["text/html", barePage],
+                "/bare.js": ["application/javascript", bareScript] };
+const plain = createServer((request, response) => {
+  const page = pages[request.url];
+  // Kept by the browser for an hour: a later visit is the browser's copy,
+  // as the program's is the worker's.
+  response.writeHead(page ? 200 : 404, { "Content-Type": page ? page[0] + "; charset=utf-8" : "text/plain",
+                                         "Cache-Control": "max-age=3600" });
+  response.end(page ? page[1] : "");
+});
+await new Promise((ok) => plain.listen(0, "127.0.0.1", ok));
+const plainUrl = `http://127.0.0.1:${plain.address().port}`;
 
 // One browser with a fresh profile; its page's frames, read as they come.
 async function openBrowser(profile) {
@@ -326,8 +341,8 @@ async function programVisits(profile) {
 async function floorVisits(profile) {
   const b = await openBrowser(profile);
   try {
-    const cold = await visit(b, server.url + "/floor.html", { program: false });
-    const warm = await visit(b, server.url + "/floor.html", { program: false });
+    const cold = await visit(b, plainUrl + "/floor.html", { program: false });
+    const warm = await visit(b, plainUrl + "/floor.html", { program: false });
     return { cold, warm };
   } finally {
     await b.close();
@@ -337,7 +352,7 @@ async function floorVisits(profile) {
 async function bareKeys(profile) {
   const b = await openBrowser(profile);
   try {
-    await b.page.goto(server.url + "/bare.html");
+    await b.page.goto(plainUrl + "/bare.html");
     await frameAfter(b, 0, (r) => r.state === "B/R", 10000);
     return await keyToFrame(b, 3);
   } finally {
@@ -382,6 +397,7 @@ try {
   }
 } finally {
   await server.close();
+  plain.close();
   await reader.close();
 }
 

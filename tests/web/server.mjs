@@ -181,7 +181,6 @@ ${updates.map((u) => `
 
   return {
     url,
-    folder: main,
     set down(value) {
       if (value)
         writeFileSync(down, "");
