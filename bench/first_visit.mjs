@@ -23,8 +23,8 @@
 //   progress  when an element with role="progressbar" was last on screen
 //   live      Space is pressed every 100 ms from the start: the first frame
 //             whose lamps show a state the program steps to from its first
-//   key       later presses, each from the moment it is sent to the first
-//             frame that shows its step
+//   key       later presses, each held for 100 ms, from the moment its
+//             release is sent to the first frame that shows its step
 // Prints the detail of each visit, one table (min / median / max of the
 // runs), and RESULT|figure|value|target|met lines for bench/run.
 import { createRequire } from "node:module";
@@ -273,15 +273,21 @@ async function settled(b, hold = 400) {
   }
 }
 
-// Presses, each timed from its sending to the first frame showing a change;
-// presses that would start or are in the walk lamp's blinking (whose steps
-// come by the timer) are made untimed.
+// Presses as a finger makes them, the key held for 100 ms, each timed from
+// the release being sent (the program, the floor's check box and the bare
+// page all step there) to the first frame showing a change: a release sent
+// at once after the press would share its frame with the press's (the
+// button drawn pressed), which no finger does. Presses that would start or
+// are in the walk lamp's blinking (whose steps come by the timer) are made
+// untimed.
 async function keyToFrame(b, count) {
   const times = [];
   for (let tries = 0; times.length < count && tries < 4 * count; ++tries) {
     const before = await settled(b);
+    await b.page.keyboard.down("Space");
+    await sleep(100);
     const sent = Date.now();
-    await press(b.page);
+    await b.page.keyboard.up("Space");
     const f = await frameAfter(b, sent, (r) => r.state !== before && validState(r.state), 3000);
     if (f && ["B/R", "Y/R", "R/R"].includes(before))
       times.push(f.at - sent);
