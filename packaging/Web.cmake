@@ -121,13 +121,15 @@ add_custom_command(OUTPUT ${site}/sw.js
             ${site}/index.html ${site}/manifest.webmanifest ${site}/mirror.js
     COMMENT "Laying out the site with its service worker"
     VERBATIM)
-# Each file that compresses, brotli'd beside it at the best quality, for a
-# server that sends a file's .br as it is (nginx's brotli_static): a quarter
-# fewer bytes than gzip on the wire, and no compressing on the server. The
-# same file gives the same .br. Servers without it compress as before.
+# The program, the scripts and the larger font brotli'd beside each at the
+# best quality, for a server that sends a file's .br as it is (nginx's
+# brotli_static, in the README's block for these files only): a fifth fewer
+# bytes than gzip on the wire, and no compressing on the server. The same
+# file gives the same .br. Servers without it compress as before. Not the
+# page, its manifest and the worker: a few hundred bytes each, and the page
+# is what a school may change, when a .br beside it would go stale.
 find_program(RUKATTO_BROTLI brotli REQUIRED)
-set(_rukatto_site_brotli index.html manifest.webmanifest mirror.js qtloader.js rukatto.js rukatto.wasm sw.js
-    RukattoGothicMore.ttf)
+set(_rukatto_site_brotli mirror.js qtloader.js rukatto.js rukatto.wasm RukattoGothicMore.ttf)
 set(_rukatto_brotli_outputs)
 foreach(file IN LISTS _rukatto_site_brotli)
     list(APPEND _rukatto_brotli_outputs ${site}/${file}.br)
