@@ -150,7 +150,28 @@ add_custom_command(OUTPUT ${site}/sw.js
             ${site}/index.html ${site}/manifest.webmanifest ${site}/mirror.js ${site}/page.js
     COMMENT "Laying out the site with its service worker"
     VERBATIM)
-add_custom_target(rukatto_site ALL DEPENDS ${site}/sw.js)
+# The program, the scripts and the larger font brotli'd beside each at the
+# best quality, for a server that sends a file's .br as it is (nginx's
+# brotli_static, in the README's block for these files only): a fifth fewer
+# bytes than gzip on the wire, and no compressing on the server. The same
+# file gives the same .br. Servers without it compress as before. Not the
+# page, its manifest and the worker: a few hundred bytes each, and the page
+# is what a school may change, when a .br beside it would go stale.
+find_program(RUKATTO_BROTLI brotli REQUIRED)
+set(_rukatto_site_brotli mirror.js page.js rukatto.js rukatto.wasm RukattoGothicMore.ttf)
+set(_rukatto_brotli_outputs)
+foreach(file IN LISTS _rukatto_site_brotli)
+    list(APPEND _rukatto_brotli_outputs ${site}/${file}.br)
+endforeach()
+foreach(file IN LISTS _rukatto_site_brotli)
+    add_custom_command(OUTPUT ${site}/${file}.br
+        COMMAND ${RUKATTO_BROTLI} --best --force --no-copy-stat ${file}
+        WORKING_DIRECTORY ${site}
+        DEPENDS ${site}/sw.js
+        COMMENT "Compressing ${file} with brotli"
+        VERBATIM)
+endforeach()
+add_custom_target(rukatto_site ALL DEPENDS ${site}/sw.js ${_rukatto_brotli_outputs})
 
 set(CPACK_PACKAGE_FILE_NAME rukatto-${PROJECT_VERSION}-web)
 include(${CMAKE_CURRENT_LIST_DIR}/Zip.cmake)
@@ -158,7 +179,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/Zip.cmake)
 foreach(file IN LISTS _rukatto_site_files _rukatto_site_later)
     install(FILES ${site}/${file} DESTINATION .)
 endforeach()
-install(FILES ${site}/sw.js DESTINATION .)
+install(FILES ${site}/sw.js ${_rukatto_brotli_outputs} DESTINATION .)
 get_filename_component(_rukatto_qt_prefix "${Qt6_DIR}/../../.." ABSOLUTE)
 include(${CMAKE_CURRENT_LIST_DIR}/Licenses.cmake)
 rukatto_install_licenses(${_rukatto_qt_prefix} ${web}/Qt-source.txt

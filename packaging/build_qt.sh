@@ -59,14 +59,19 @@ cmake_options=(
 # Sets label, adds to options and cmake_options; defines qt_key_inputs
 # (prints what else shapes the build) and qt_prepare (run in $dir before
 # configure; may set extra_cmake_options, which do not count for the key).
+# Changes to Qt's source the platform needs are its patches/*.patch (in
+# name order, -p1 from qtbase), applied to a copy of the source.
 source "$here/$platform/qt.sh"
+patches=()
+[ -d "$here/$platform/patches" ] && patches=("$here/$platform/patches"/*.patch)
 
 # The key: the options as a set (an option's value kept with it), so that
 # moving one in the lists above changes nothing.
 option_set() {
     printf '%s\n' "$@" | awk '/^-/ { if (o != "") print o; o = $0; next } { o = o " " $0 } END { if (o != "") print o }' | LC_ALL=C sort
 }
-key=$( { echo "$version"; option_set "${options[@]}"; option_set "${cmake_options[@]}"; qt_key_inputs; } |
+key=$( { echo "$version"; option_set "${options[@]}"; option_set "${cmake_options[@]}"; qt_key_inputs
+         [ ${#patches[@]} -eq 0 ] || cat "${patches[@]}"; } |
        sha256sum | cut -c1-10)
 dir=$rukatto_cache/qt-$upstream-$label-$key
 prefix=$dir/qt
@@ -129,21 +134,32 @@ if [ ! -f "$src/qtbase/configure" ]; then
 fi
 flock -u 8
 
-rm -rf "$dir/build" "$prefix"
+rm -rf "$dir/build" "$dir/src" "$prefix"
 mkdir -p "$dir/build"
 failed() { echo "Qt build failed; the end of $log:" >&2; tail -40 "$log" >&2; exit 1; }
+# The shared source stays as Debian made it: a patched build builds from a
+# patched copy of its own.
+configure=$src/qtbase/configure
+if [ ${#patches[@]} -gt 0 ]; then
+    cp -a "$src/qtbase" "$dir/src"
+    for patch in "${patches[@]}"; do
+        echo "Applying $(basename "$patch")" >>"$log"
+        patch -p1 --batch --forward -d "$dir/src" <"$patch" >>"$log" 2>&1 || failed
+    done
+    configure=$dir/src/configure
+fi
 extra_cmake_options=()
 cd "$dir"
 qt_prepare >>"$log" 2>&1 || failed
 cd "$dir/build"
 # nice: others build and test on the same cores.
-nice -n 19 "$src/qtbase/configure" -prefix "$prefix" "${options[@]}" -- -G Ninja \
+nice -n 19 "$configure" -prefix "$prefix" "${options[@]}" -- -G Ninja \
     "${cmake_options[@]}" "${extra_cmake_options[@]}" >>"$log" 2>&1 || failed
 nice -n 19 cmake --build . --parallel "$jobs" >>"$log" 2>&1 || failed
 cmake --install . >>"$log" 2>&1 || failed
 cd - >/dev/null
 
-rm -rf "$dir/build"
+rm -rf "$dir/build" "$dir/src"
 install_licenses
 printf '%s\n' "${options[@]}" "${cmake_options[@]}" >"$prefix/.configure-options"
 touch "$prefix/.complete"

@@ -17,6 +17,8 @@ label=wasm
 # simple shaping places every glyph where HarfBuzz would, for a tenth of the
 # download less.
 options=("${options[@]/#-qt-harfbuzz/-no-harfbuzz}")
+# No PCRE2 either: without regular expressions (below) nothing calls it.
+options=("${options[@]/#-qt-pcre/-no-pcre}")
 options+=(
     -static -platform wasm-emscripten -no-sse2
     -no-feature-testlib -no-feature-sessionmanager
@@ -39,7 +41,21 @@ options+=(
     # Qt's copy of the MIME database (340 KB, compressed already), which
     # only a file dropped on the page would consult.
     -no-feature-mimetype-database
+    # Regular expressions (PCRE2, its Unicode tables among them): nothing the
+    # program shows matches one; the browser platform's file chooser, the
+    # one user, takes any file without them, and configure no longer asks
+    # for PCRE2 (patches/).
+    -no-feature-regularexpression
+    # Gestures (the program's pinch is the page's), line edits and spin
+    # boxes, and the validators only those use: none in the program.
+    -no-feature-gestures -no-feature-lineedit -no-feature-spinbox -no-feature-validator
 )
+# Qt's source as changed for the browser (patches/, applied by build_qt.sh):
+# FreeType with the TrueType driver alone, the program's fonts being
+# TrueType (01); Qt without regular expressions, which three places in 6.4
+# still asked for (02 to 04); and what a key changes painted within the
+# key's own event, so that it shows in the browser's next frame rather than
+# one later (05).
 
 qt_key_inputs() {
     emcc --version | sed -n 1p

@@ -18,7 +18,7 @@
 // that static servers commonly send.
 import { execFileSync } from "node:child_process";
 import { createHash } from "node:crypto";
-import { rmSync, writeFileSync } from "node:fs";
+import { existsSync, rmSync, writeFileSync } from "node:fs";
 import { chmod, mkdir, mkdtemp, readFile, rm, symlink, utimes, writeFile } from "node:fs/promises";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
@@ -88,6 +88,19 @@ async function builtFiles(site) {
   return { now: Object.keys(files).filter((name) => name !== "./"), later: Object.keys(later) };
 }
 
+// Where the build made a brotli copy of a file, the copy's too: the build's
+// while the file is as built (body), else made anew (nginx's brotli_static
+// would send the stale one).
+async function brotliAsBuilt(site, folder, name, body) {
+  const br = await readFile(join(site, name + ".br")).catch(() => null);
+  if (br === null)
+    return;
+  if (body !== null && body.equals(await readFile(join(site, name))))
+    await writeFile(join(folder, name + ".br"), br);
+  else
+    execFileSync("brotli", ["--best", "--force", join(folder, name)]);
+}
+
 // A copy of the site in folder: the test's script in its page and, for a
 // second build, a mark added to every text file; its worker written anew.
 // Returns the files the worker keeps as it installs, each with its hash.
@@ -105,6 +118,7 @@ async function layOut(site, folder, script, mark = null) {
     else if (mark !== null && name.endsWith(".webmanifest"))
       body = Buffer.from(body.toString().replace(/\n$/, ` \n`));
     await writeFile(join(folder, name), body);
+    await brotliAsBuilt(site, folder, name, body);
   }
   // The page names each program file's size and hash, and the script's
   // build in its address, as the build does.
@@ -130,6 +144,7 @@ async function layOut(site, folder, script, mark = null) {
   }
   execFileSync("/usr/bin/python3", [join(web, "service_worker.py"), folder, join(web, "sw.js.in"), ...names,
                                      "--later", ...later]);
+  await brotliAsBuilt(site, folder, "sw.js", null);
   return (await workersFiles(folder)).files;
 }
 
@@ -146,8 +161,11 @@ export async function serve(site, inPageScript) {
     const folder = join(main, copy);
     await mkdir(folder);
     for (const name of [...now, ...later, "sw.js"]) {
-      if (name !== "rukatto.wasm" || ![cannotStart.missing, cannotStart.altered].includes(copy))
+      if (name !== "rukatto.wasm" || ![cannotStart.missing, cannotStart.altered].includes(copy)) {
         await symlink(join(main, name), join(folder, name));
+        if (existsSync(join(main, name + ".br")))
+          await symlink(join(main, name + ".br"), join(folder, name + ".br"));
+      }
     }
   }
   await writeFile(join(main, cannotStart.altered, "rukatto.wasm"),
@@ -164,6 +182,7 @@ export async function serve(site, inPageScript) {
   const config = join(root, "nginx.conf");
   await mkdir(join(root, "temp"));
   await writeFile(config, `
+load_module /usr/lib/nginx/modules/ngx_http_brotli_static_module.so;
 worker_processes 1;
 pid ${root}/nginx.pid;
 error_log ${root}/error.log;

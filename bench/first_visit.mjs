@@ -1,0 +1,445 @@
+// The browser build's first visit as a school's device makes it: the site of
+// a browser build (build-web/site) behind Debian's nginx with the README's
+// location block (tests/web/server.mjs), Debian's Chromium with a fresh
+// profile for each first visit, the CPU slowed and the network shaped through
+// the DevTools protocol. Beside the program, in the same runs, "the floor": a
+// plain HTML page with no script, its picture inline, that shows the same
+// lamps and steps them on Space (a focused check box), and, for a key's way to the
+// screen, a bare WebGL2 page that draws the lamps anew at the animation frame
+// after Space is let go. Space steps the program as it works a button, on
+// the key's release, as it does the floor's check box: so the bare page too.
+//
+//   node bench/first_visit.mjs [BUILD_FOLDER] [--runs N] [--profiles 1x,4x,6x]
+//
+// Everything seen on screen is read from the browser's own frames (the
+// screencast, each frame with the time it was shown), decoded in a second,
+// unslowed browser: the same measure for the program's canvas, for a picture
+// in the page's HTML and for the floor. Per visit:
+//   painted   the first frame that is not the blank page's white (the
+//             first contentful paint, by the page's own clock, in the detail)
+//   crossing  the first frame whose crossing picture, where the window sits,
+//             matches the program's own 100 % picture (a dimmed copy matches
+//             too: the match is a correlation)
+//   progress  when an element with role="progressbar" was last on screen
+//   live      Space is pressed every 100 ms from the start: the first frame
+//             whose lamps show a state the program steps to from its first
+//   key       later presses, each held for 100 ms, from the moment its
+//             release is sent to the first frame that shows its step
+// Prints the detail of each visit, one table (min / median / max of the
+// runs), and RESULT|figure|value|target|met lines for bench/run.
+import { createRequire } from "node:module";
+import { createServer } from "node:http";
+import { mkdtemp, readFile, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { setTimeout as sleep } from "node:timers/promises";
+import { serve } from "../tests/web/server.mjs";
+
+const { chromium } = createRequire(new URL("../tests/web/package.json", import.meta.url))("playwright-core");
+
+const args = process.argv.slice(2);
+const option = (name, fallback) => {
+  const k = args.indexOf(name);
+  return k >= 0 ? args.splice(k, 2)[1] : fallback;
+};
+const runs = Number(option("--runs", "3"));
+const wanted = option("--profiles", "1x,4x,6x").split(",");
+const build = resolve(args[0] ?? "build-web");
+
+// DevTools' own "Slow 4G" preset (1.6 Mbps and 150 ms, less DevTools'
+// factors 0.9 and 3.75), and a classroom's Wi-Fi: 100 Mbps shared by 40
+// devices, 20 ms. Throughput in bytes a second.
+const Slow4G = { latency: 150 * 3.75, downloadThroughput: 1.6e6 / 8 * 0.9, uploadThroughput: 750e3 / 8 * 0.9 };
+const Classroom = { latency: 20, downloadThroughput: 2.5e6 / 8, uploadThroughput: 2.5e6 / 8 };
+const profiles = [
+  { key: "1x", name: "1x, no throttling", cpu: 1, network: null },
+  { key: "4x", name: "4x + Slow 4G", cpu: 4, network: Slow4G },
+  { key: "6x", name: "6x + classroom Wi-Fi", cpu: 6, network: Classroom },
+].filter((p) => wanted.includes(p.key));
+
+const viewport = { width: 1024, height: 768 };
+const chromiumArgs = ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox",
+                      "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                      "--no-first-run", "--disable-quic"];
+
+const layout = JSON.parse(await readFile(join(build, "layout.json"), "utf8"));
+const picture = await readFile(join(build, "window/pictures/crossing/100.png"));
+// Where the page puts the narrowed window: centred, as in_page.js expects it.
+const origin = {
+  x: Math.floor((viewport.width - (layout.window.CollapsedWidth - layout.window.FrameAllowance)) / 2),
+  y: Math.floor((viewport.height - layout.window.ClientHeight) / 2),
+};
+const W = layout.widgets;
+const coverNames = ["CBOff", "CYOff", "CROff", "WROff", "WBOff"];
+const box = (r) => `left:${origin.x + r.x}px;top:${origin.y + r.y}px;width:${r.width}px;height:${r.height}px`;
+
+// The floor: the picture inline, the covers over it, and a focused check
+// box whose Space steps car blue to car yellow and back, by CSS alone.
+const floorPage = `<!doctype html>
+<html lang="ja"><head><meta charset="utf-8"><title>floor</title>
+<style>
+html, body { margin: 0; height: 100%; background: #f0f0f0; }
+img, i { position: absolute; display: block; }
+i { background: rgb(64, 0, 0); border-radius: 50%; }
+#step { position: absolute; opacity: 0; left: 0; top: 0; }
+#step:checked ~ #CYOff, #step:not(:checked) ~ #CBOff { display: none; }
+</style></head><body>
+<input type="checkbox" id="step" autofocus>
+<img alt="" style="${box(W.MainImg)}" src="data:image/png;base64,${picture.toString("base64")}">
+${["CBOff", "CYOff", "CROff", "WBOff"].map((n) => `<i id="${n}" style="${box(W[n])}"></i>`).join("\n")}
+</body></html>
+`;
+// The bare WebGL2 page: at a key, the lamps drawn anew at the next
+// animation frame, as a program on a canvas draws.
+const bareLamps = { B: [0, 160, 0], Y: [255, 200, 0], R: [255, 0, 0] };
+const barePage = `<!doctype html>
+<html lang="ja"><head><meta charset="utf-8"><title>bare WebGL2</title>
+<style>html, body { margin: 0; background: #f0f0f0; } canvas { display: block; }</style></head>
+<body><canvas id="c" width="${viewport.width}" height="${viewport.height}"></canvas><script src="bare.js"></script></body></html>
+`;
+const bareScript = `"use strict";
+const gl = document.getElementById("c").getContext("webgl2");
+const lamps = ${JSON.stringify(coverNames.map((n) => ({ ...W[n], name: n })))};
+const origin = ${JSON.stringify(origin)};
+let yellow = false;
+function draw() {
+  gl.enable(gl.SCISSOR_TEST);
+  gl.scissor(0, 0, gl.canvas.width, gl.canvas.height);
+  gl.clearColor(0.94, 0.94, 0.94, 1);
+  gl.clear(gl.COLOR_BUFFER_BIT);
+  const shown = yellow ? ["CBOff", "CROff", "WBOff"] : ["CYOff", "CROff", "WBOff"];
+  for (const l of lamps) {
+    const c = shown.includes(l.name) ? [64, 0, 0] : ${JSON.stringify(bareLamps)}[l.name[1]];
+    gl.scissor(origin.x + l.x, gl.canvas.height - origin.y - l.y - l.height, l.width, l.height);
+    gl.clearColor(c[0] / 255, c[1] / 255, c[2] / 255, 1);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+  }
+}
+draw();
+addEventListener("keyup", (e) => {
+  if (e.code === "Space") { yellow = !yellow; requestAnimationFrame(draw); }
+});
+`;
+
+// In every page, before its own scripts: when the progress bar, where the
+// page has one, was last on screen, and its value then.
+const watchProgress = `(() => {
+  const t = window.__firstVisit = { progressShown: false, progressGone: null, progressValue: null };
+  const check = () => {
+    const bar = document.querySelector('[role="progressbar"]');
+    const shown = !!bar && bar.checkVisibility({ opacityProperty: true, visibilityProperty: true });
+    if (shown) {
+      t.progressShown = true;
+      t.progressGone = null;
+      t.progressValue = bar.getAttribute("aria-valuenow");
+    } else if (t.progressShown && t.progressGone === null) {
+      t.progressGone = performance.now();
+    }
+  };
+  new MutationObserver(check).observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+})();`;
+
+// The frames' reader, in a browser of its own that nothing slows: a frame's
+// lamps (each cover is RGB 64,0,0, a lit lamp far brighter) and how well
+// its picture's place matches the program's picture.
+const reader = await chromium.launch({ executablePath: "/usr/bin/chromium", args: chromiumArgs });
+const readerPage = await (await reader.newContext()).newPage();
+await readerPage.evaluate(async ({ png, origin, widgets, coverNames }) => {
+  const grey = (d, k) => 0.299 * d[k] + 0.587 * d[k + 1] + 0.114 * d[k + 2];
+  const decode = async (url) => createImageBitmap(await (await fetch(url)).blob());
+  const m = widgets.MainImg;
+  const reference = await decode("data:image/png;base64," + png);
+  const canvas = new OffscreenCanvas(reference.width, reference.height);
+  const context = canvas.getContext("2d", { willReadFrequently: true });
+  context.drawImage(reference, 0, 0);
+  const ref = context.getImageData(0, 0, m.width, m.height).data;
+  const frameCanvas = new OffscreenCanvas(1, 1);
+  const fc = frameCanvas.getContext("2d", { willReadFrequently: true });
+  window.readFrame = async (jpeg) => {
+    const image = await decode("data:image/jpeg;base64," + jpeg);
+    frameCanvas.width = image.width;
+    frameCanvas.height = image.height;
+    fc.drawImage(image, 0, 0);
+    const d = fc.getImageData(origin.x + m.x, origin.y + m.y, m.width, m.height).data;
+    // Pearson's correlation of the two pictures' greys.
+    let n = 0, sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
+    for (let k = 0; k < d.length; k += 4) {
+      const a = grey(d, k), b = grey(ref, k);
+      ++n; sa += a; sb += b; saa += a * a; sbb += b * b; sab += a * b;
+    }
+    const va = saa - sa * sa / n, vb = sbb - sb * sb / n;
+    const match = va > 1e-6 && vb > 1e-6 ? (sab - sa * sb / n) / Math.sqrt(va * vb) : 0;
+    const lit = coverNames.map((name) => {
+      const r = widgets[name];
+      const p = fc.getImageData(origin.x + r.x + Math.floor(r.width / 2) - 2, origin.y + r.y + Math.floor(r.height / 2) - 2, 5, 5).data;
+      let cr = 0, cg = 0, cb = 0;
+      for (let k = 0; k < p.length; k += 4) { cr += p[k]; cg += p[k + 1]; cb += p[k + 2]; }
+      cr /= 25; cg /= 25; cb /= 25;
+      return !(Math.abs(cr - 64) < 30 && cg < 35 && cb < 35);
+    });
+    const car = ["B", "Y", "R"].filter((c, i) => lit[i]).join("") || "-";
+    const walker = ["R", "B"].filter((c, i) => lit[3 + i]).join("") || "-";
+    // Painted: anything but the blank page's white, on a grid over the page.
+    const all = fc.getImageData(0, 0, image.width, image.height).data;
+    let painted = false;
+    for (let y = 4; y < image.height && !painted; y += 16)
+      for (let x = 4; x < image.width && !painted; x += 16) {
+        const k = (y * image.width + x) * 4;
+        painted = all[k] < 250 || all[k + 1] < 250 || all[k + 2] < 250;
+      }
+    return { match, state: car + "/" + walker, painted };
+  };
+}, { png: picture.toString("base64"), origin, widgets: W, coverNames });
+
+// A state the program shows: one car lamp, the walker's red, blue or none.
+const validState = (s) => /^[BYR]\/[RB-]$/.test(s);
+const Shown = 0.8;
+
+const server = await serve(join(build, "site"), null);
+// The floor and the bare page from a server of their own: whatever policy
+// the site's block sends (a strict Content-Security-Policy refuses inline
+// styles and pictures) is not theirs. Loopback either way, and the
+// browser's network shaping holds for every origin alike.
+const pages = { "/floor.html": ["text/html", floorPage], "/bare.html": ["text/html", barePage],
+                "/bare.js": ["application/javascript", bareScript] };
+const plain = createServer((request, response) => {
+  const page = pages[request.url];
+  // Kept by the browser for an hour: a later visit is the browser's copy,
+  // as the program's is the worker's.
+  response.writeHead(page ? 200 : 404, { "Content-Type": page ? page[0] + "; charset=utf-8" : "text/plain",
+                                         "Cache-Control": "max-age=3600" });
+  response.end(page ? page[1] : "");
+});
+await new Promise((ok) => plain.listen(0, "127.0.0.1", ok));
+const plainUrl = `http://127.0.0.1:${plain.address().port}`;
+
+// One browser with a fresh profile; its page's frames, read as they come.
+async function openBrowser(profile) {
+  const dir = await mkdtemp(join(tmpdir(), "rukatto-first-visit-"));
+  const context = await chromium.launchPersistentContext(dir, {
+    executablePath: "/usr/bin/chromium", args: chromiumArgs, viewport, deviceScaleFactor: 1,
+  });
+  await context.addInitScript(watchProgress);
+  const page = context.pages()[0] ?? await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  const frames = [];
+  let reading = Promise.resolve();
+  cdp.on("Page.screencastFrame", ({ data, metadata, sessionId }) => {
+    cdp.send("Page.screencastFrameAck", { sessionId }).catch(() => {});
+    const frame = { at: metadata.timestamp * 1000, read: null };
+    frames.push(frame);
+    reading = reading.then(async () => { frame.read = await readerPage.evaluate((j) => window.readFrame(j), data); });
+  });
+  await cdp.send("Network.enable");
+  if (profile.network)
+    await cdp.send("Network.emulateNetworkConditions", { offline: false, ...profile.network });
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate: profile.cpu });
+  await cdp.send("Page.startScreencast", { format: "jpeg", quality: 90, everyNthFrame: 1 });
+  return {
+    page, frames,
+    // The frames read so far that were shown after `since` (epoch ms).
+    read: (since) => frames.filter((f) => f.read && f.at > since),
+    close: async () => { await context.close(); await rm(dir, { recursive: true, force: true }); },
+  };
+}
+
+const press = (page) => page.keyboard.press("Space");
+
+// Waits for a frame after `since` that fits `fits`; null after `timeout` ms.
+async function frameAfter(b, since, fits, timeout) {
+  const until = Date.now() + timeout;
+  for (;;) {
+    const f = b.read(since).find((x) => fits(x.read));
+    if (f)
+      return f;
+    if (Date.now() > until)
+      return null;
+    await sleep(10);
+  }
+}
+
+// The lamps as the frames read show them, once they have held for a while.
+async function settled(b, hold = 400) {
+  for (;;) {
+    const read = b.frames.filter((f) => f.read);
+    const last = read[read.length - 1];
+    if (last) {
+      const k = read.findLastIndex((f) => f.read.state !== last.read.state);
+      const since = k < 0 ? 0 : read[k + 1].at;
+      if (Date.now() - since >= hold)
+        return last.read.state;
+    }
+    await sleep(50);
+  }
+}
+
+// Presses as a finger makes them, the key held for 100 ms, each timed from
+// the release being sent (the program, the floor's check box and the bare
+// page all step there) to the first frame showing a change: a release sent
+// at once after the press would share its frame with the press's (the
+// button drawn pressed), which no finger does. Presses that would start or
+// are in the walk lamp's blinking (whose steps come by the timer) are made
+// untimed.
+async function keyToFrame(b, count) {
+  const times = [];
+  for (let tries = 0; times.length < count && tries < 4 * count; ++tries) {
+    const before = await settled(b);
+    await b.page.keyboard.down("Space");
+    await sleep(100);
+    const sent = Date.now();
+    await b.page.keyboard.up("Space");
+    const f = await frameAfter(b, sent, (r) => r.state !== before && validState(r.state), 3000);
+    if (f && ["B/R", "Y/R", "R/R"].includes(before))
+      times.push(f.at - sent);
+  }
+  return times;
+}
+
+// One visit of url (a first one in a fresh profile, or another in b's).
+async function visit(b, url, { program }) {
+  const started = Date.now();
+  const navigation = b.page.goto(url, { waitUntil: "commit", timeout: 120000 });
+  await navigation;
+  const timeOrigin = await b.page.evaluate(() => performance.timeOrigin);
+  // Space every 100 ms until a step shows.
+  let live = null;
+  const stepped = (r) => validState(r.state) && r.state !== "B/R" && r.match >= Shown;
+  while (!live && Date.now() - started < 120000) {
+    await press(b.page).catch(() => {});
+    live = await frameAfter(b, timeOrigin, stepped, 100);
+  }
+  const shown = b.read(timeOrigin).find((f) => f.read.match >= Shown);
+  const painted = b.read(timeOrigin).find((f) => f.read.painted);
+  const key = live ? await keyToFrame(b, 3) : [];
+  const marks = await b.page.evaluate(() => ({
+    painted: performance.getEntriesByName("first-contentful-paint")[0]?.startTime ?? null,
+    progressShown: window.__firstVisit?.progressShown ?? false,
+    progressGone: window.__firstVisit?.progressGone ?? null,
+    progressValue: window.__firstVisit?.progressValue ?? null,
+  }));
+  return {
+    painted: painted ? painted.at - timeOrigin : null,
+    contentfulPaint: marks.painted,
+    crossing: shown ? shown.at - timeOrigin : null,
+    progress: marks.progressShown ? marks.progressGone : null,
+    progressValue: marks.progressValue,
+    live: live ? live.at - timeOrigin : null,
+    key,
+    program,
+  };
+}
+
+// A visit to the site's page, cold, then once the worker holds every file,
+// warm; and the floor's, each in a profile of its own.
+async function programVisits(profile) {
+  const b = await openBrowser(profile);
+  try {
+    const cold = await visit(b, server.url + "/", { program: true });
+    await b.page.evaluate(() => navigator.serviceWorker.ready);
+    await b.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 60000 });
+    const warm = await visit(b, server.url + "/", { program: true });
+    return { cold, warm };
+  } finally {
+    await b.close();
+  }
+}
+
+async function floorVisits(profile) {
+  const b = await openBrowser(profile);
+  try {
+    const cold = await visit(b, plainUrl + "/floor.html", { program: false });
+    const warm = await visit(b, plainUrl + "/floor.html", { program: false });
+    return { cold, warm };
+  } finally {
+    await b.close();
+  }
+}
+
+async function bareKeys(profile) {
+  const b = await openBrowser(profile);
+  try {
+    await b.page.goto(plainUrl + "/bare.html");
+    await frameAfter(b, 0, (r) => r.state === "B/R", 10000);
+    return await keyToFrame(b, 3);
+  } finally {
+    await b.close();
+  }
+}
+
+const ms = (v) => (v === null || v === undefined ? "—" : (v / 1000).toFixed(2) + " s");
+const sorted = (xs) => xs.filter((x) => x !== null && x !== undefined).sort((a, b) => a - b);
+const stats = (xs) => {
+  const s = sorted(xs);
+  if (!s.length)
+    return null;
+  return { min: s[0], median: s[Math.floor((s.length - 1) / 2)], max: s[s.length - 1], n: s.length, of: xs.length };
+};
+const spread = (st, unit = ms) => st === null ? "—" : st.min === st.max ? unit(st.median)
+  : `${unit(st.median)} (${unit(st.min)}–${unit(st.max)})` + (st.n < st.of ? ` [${st.of - st.n} of ${st.of} not seen]` : "");
+const msKey = (v) => `${Math.round(v)} ms`;
+
+const results = {};
+try {
+  for (const profile of profiles) {
+    const r = results[profile.key] = { profile, program: { cold: [], warm: [] }, floor: { cold: [], warm: [] }, bare: [] };
+    for (let run = 1; run <= runs; ++run) {
+      const f = await floorVisits(profile);
+      const p = await programVisits(profile);
+      const bare = await bareKeys(profile);
+      for (const kind of ["cold", "warm"]) {
+        r.program[kind].push(p[kind]);
+        r.floor[kind].push(f[kind]);
+      }
+      r.bare.push(...bare);
+      const line = (v) => `painted ${ms(v.painted)} (contentful ${ms(v.contentfulPaint)}), crossing ${ms(v.crossing)}, progress last seen ${ms(v.progress)}` +
+        `${v.progressValue !== null ? ` (at ${v.progressValue})` : ""}, live ${ms(v.live)}, key ${v.key.map(msKey).join("/") || "—"}`;
+      console.log(`${profile.name}, run ${run}:`);
+      for (const kind of ["cold", "warm"]) {
+        console.log(`   program ${kind}: ${line(p[kind])}`);
+        console.log(`   floor ${kind}:   ${line(f[kind])}`);
+      }
+      console.log(`   bare WebGL2 key: ${bare.map(msKey).join("/") || "—"}`);
+    }
+  }
+} finally {
+  await server.close();
+  plain.close();
+  await reader.close();
+}
+
+// The table: each figure's median over the runs, its least and most in
+// brackets; the program's beside the floor's.
+console.log("\n| visit | page painted | crossing shown | progress last seen | Space steps it | key to its frame |");
+console.log("|---|---|---|---|---|---|");
+for (const { profile, program, floor, bare } of Object.values(results)) {
+  for (const kind of ["cold", "warm"]) {
+    const label = kind === "cold" ? "first visit" : "later visit (worker)";
+    for (const [who, visits] of [["", program[kind]], ["the floor, ", floor[kind]]]) {
+      const col = (f) => spread(stats(visits.map(f)));
+      const keys = stats(visits.flatMap((v) => v.key));
+      console.log(`| ${who}${label}, ${profile.name} | ${col((v) => v.painted)} | ${col((v) => v.crossing)} | ` +
+                  `${who ? "—" : col((v) => v.progress)} | ${col((v) => v.live)} | ${spread(keys, msKey)} |`);
+    }
+  }
+  console.log(`| bare WebGL2 page, ${profile.name} | | | | | ${spread(stats(bare), msKey)} |`);
+}
+
+// For bench/run's table: the targets.
+const result = (figure, value, target, met) => console.log(`RESULT|${figure}|${value}|${target}|${met ? "yes" : "NO"}`);
+for (const { profile, program, floor, bare } of Object.values(results)) {
+  const med = (xs) => stats(xs)?.median ?? null;
+  for (const kind of ["cold", "warm"]) {
+    const label = `${kind === "cold" ? "first" : "later"} visit, ${profile.name}`;
+    const c = med(program[kind].map((v) => v.crossing)), fc = med(floor[kind].map((v) => v.crossing));
+    result(`${label}: crossing shown, median (program / floor)`, `${ms(c)} / ${ms(fc)}`,
+           `≤ 1.5 × floor = ${ms(fc === null ? null : 1.5 * fc)}`, c !== null && fc !== null && c <= 1.5 * fc);
+    if (kind === "cold" && profile.key === "4x") {
+      const l = med(program.cold.map((v) => v.live));
+      result(`${label}: Space steps it, median`, ms(l), "≤ 8 s", l !== null && l <= 8000);
+    }
+  }
+  const k = med([...program.cold, ...program.warm].flatMap((v) => v.key)), kb = med(bare);
+  result(`key to its frame, ${profile.name}, median (program / bare WebGL2)`,
+         `${k === null ? "—" : msKey(k)} / ${kb === null ? "—" : msKey(kb)}`,
+         `≤ 1.5 × bare WebGL2 = ${kb === null ? "—" : msKey(1.5 * kb)}`, k !== null && kb !== null && k <= 1.5 * kb);
+}
