@@ -53,9 +53,7 @@ options+=(
 # Qt's source as changed for the browser (patches/, applied by build_qt.sh):
 # FreeType with the TrueType driver alone, the program's fonts being
 # TrueType (01); Qt without regular expressions, which three places in 6.4
-# still asked for (02 to 04); and what a key changes painted within the
-# key's own event, so that it shows in the browser's next frame rather than
-# one later (05).
+# still asked for (02 to 04).
 
 qt_key_inputs() {
     emcc --version | sed -n 1p

@@ -62,7 +62,16 @@ export class Page {
     const until = Date.now() + timeout;
     let last;
     for (;;) {
-      last = await this.driver.evaluate(fn, arg);
+      try {
+        last = await this.driver.evaluate(fn, arg);
+      } catch (e) {
+        // WebKit's driver now and then answers a poll made while the page
+        // loads the program with "Could not parse script result"; the poll
+        // reads only, so it is asked again at its next turn.
+        if (!/Could not parse script result/.test(e.message))
+          throw e;
+        last = undefined;
+      }
       if (last)
         return last;
       if (Date.now() > until)
