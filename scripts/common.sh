@@ -63,6 +63,15 @@ host_tools() {
 # Qt was built with and points CMake at that Qt, with the host's moc, rcc and
 # uic; the pictures are rendered by the host's tool.
 configure_cross() {
+    # A folder configured with another Qt (one of its options changed since)
+    # keeps that Qt's paths in its cache, and CMake cannot change toolchains
+    # in place: it is made anew.
+    local qt_dir
+    qt_dir=$(sed -n 's/^Qt6_DIR:PATH=//p' "$1/CMakeCache.txt" 2>/dev/null || true)
+    if [ -n "$qt_dir" ] && [ "${qt_dir#"$2"/}" = "$qt_dir" ]; then
+        echo "   $1 was configured with another Qt ($qt_dir): made anew"
+        rm -rf "$1"
+    fi
     cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Release \
           -DCMAKE_TOOLCHAIN_FILE="$2/lib/cmake/Qt6/qt.toolchain.cmake" \
           -DRUKATTO_RENDER_TOOL="$PWD/build-helper/rukatto_render_picture" "${@:3}" >/dev/null
