@@ -70,43 +70,63 @@ for (const engine of engines) {
 
     for (const check of selected) {
       const reason = (check.needs ?? []).map((n) => engine.cannot[n]).find(Boolean);
-      test(check.name, { skip: reason ?? false, timeout: 120000 }, async (t) => {
-        const pages = [];
-        const open = async ({ width = 800, height = 600, ratio = 1, touch = false } = {}) => {
-          const page = new Page(await browser.newPage({ width, height, ratio, touch }), server, layout);
-          pages.push(page);
-          return page;
-        };
-        const shot = async (page, what) => {
-          if (shots)
-            await page.driver.screenshot(join(shots, `${engine.name}-${what}.png`));
-        };
-        const context = { open, shot, server, layout, figures: seen, note: (text) => t.diagnostic(text),
-                          narrowestPage: engine.narrowestPage ?? 0 };
-        let failure = null;
-        try {
-          await check.run(context);
-        } catch (e) {
-          failure = e;
+      test(check.name, { skip: reason ?? false, timeout: 240000 }, async (t) => {
+        for (let attempt = 1; ; attempt++) {
+          const failure = await runCheck(check, t);
+          if (failure && attempt === 1 && engine.engineDied?.(failure)) {
+            t.diagnostic(`${engine.name}'s page died under the check (${failure.message.split("\n")[0]}): run once more`);
+            continue;
+          }
+          if (failure)
+            throw failure;
+          return;
         }
-        // The page's own errors fail the check they happened in.
-        const errors = [];
-        for (const page of pages) {
-          if (!page.closed)
-            await page.collect();
-          errors.push(...page.errors);
-          seen.firstWindowsMs.push(...page.firstWindows);
-          if (page.memory)
-            seen.memory = { now: page.memory.now, largest: Math.max(page.memory.largest, seen.memory?.largest ?? 0) };
-          if (!page.closed)
-            await page.driver.close().catch(() => {});
-        }
-        if (failure && errors.length)
-          failure.message += "\n   page errors: " + errors.join("\n      ");
-        if (failure)
-          throw failure;
-        assert.ok(!errors.length, "the page's errors (the check's own steps passed):\n      " + errors.join("\n      "));
       });
+    }
+
+    // One run of a check on pages of its own: its failure, or null.
+    async function runCheck(check, t) {
+      const pages = [];
+      const open = async ({ width = 800, height = 600, ratio = 1, touch = false } = {}) => {
+        const page = new Page(await browser.newPage({ width, height, ratio, touch }), server, layout);
+        pages.push(page);
+        return page;
+      };
+      const shot = async (page, what) => {
+        if (shots)
+          await page.driver.screenshot(join(shots, `${engine.name}-${what}.png`));
+      };
+      const context = { open, shot, server, layout, figures: seen, note: (text) => t.diagnostic(text),
+                        narrowestPage: engine.narrowestPage ?? 0 };
+      let failure = null;
+      try {
+        await check.run(context);
+      } catch (e) {
+        failure = e;
+      }
+      // The page's own errors fail the check they happened in.
+      const errors = [];
+      for (const page of pages) {
+        // A page whose engine died has nothing more to tell.
+        if (!page.closed)
+          await page.collect().catch((e) => { if (!failure) throw e; });
+        errors.push(...page.errors);
+        seen.firstWindowsMs.push(...page.firstWindows);
+        if (page.memory)
+          seen.memory = { now: page.memory.now, largest: Math.max(page.memory.largest, seen.memory?.largest ?? 0) };
+        if (!page.closed)
+          await page.driver.close().catch(() => {});
+      }
+      if (failure && errors.length)
+        failure.message += "\n   page errors: " + errors.join("\n      ");
+      if (failure)
+        return failure;
+      try {
+        assert.ok(!errors.length, "the page's errors (the check's own steps passed):\n      " + errors.join("\n      "));
+      } catch (e) {
+        return e;
+      }
+      return null;
     }
   });
 }

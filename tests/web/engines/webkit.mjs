@@ -17,6 +17,12 @@ export const cannot = {
   zoom: "WebDriver can neither zoom the page nor pinch it",
 };
 
+// WebKitGTK 2.50's web process now and then dies of a segmentation fault
+// inside JavaScriptCore (the kernel's log names libjavascriptcoregtk), in
+// whichever check is running; its driver then answers that the session was
+// deleted. The check is run once more, and says so.
+export const engineDied = (error) => /session deleted because of page crash or hang/.test(error?.message ?? "");
+
 const Keys = { Space: "\uE00D", Tab: "\uE004", Enter: "\uE007", Escape: "\uE00C" };
 
 const freePort = () => new Promise((ok) => {
