@@ -1,8 +1,11 @@
-// Qt Widgets registers its bitmaps of the standard icons by name, which a
-// static link must then define. The browser build leaves those bitmaps out
-// (packaging/Web.cmake), so here is a registration that registers nothing.
+// Qt Widgets registers two sets of its bitmaps by name (the standard icons,
+// the Qt logo of the box about Qt), which a static link must then define.
+// The browser build leaves those bitmaps out (packaging/Web.cmake), so here
+// are registrations that register nothing.
 int qInitResources_qstyle();
 int qCleanupResources_qstyle();
+int qInitResources_qmessagebox();
+int qCleanupResources_qmessagebox();
 
 int qInitResources_qstyle()
 {
@@ -10,6 +13,16 @@ int qInitResources_qstyle()
 }
 
 int qCleanupResources_qstyle()
+{
+    return 1;
+}
+
+int qInitResources_qmessagebox()
+{
+    return 1;
+}
+
+int qCleanupResources_qmessagebox()
 {
     return 1;
 }
