@@ -161,14 +161,30 @@ await readerPage.evaluate(async ({ png, origin, widgets, coverNames }) => {
     frameCanvas.height = image.height;
     fc.drawImage(image, 0, 0);
     const d = fc.getImageData(origin.x + m.x, origin.y + m.y, m.width, m.height).data;
-    // Pearson's correlation of the two pictures' greys.
-    let n = 0, sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
-    for (let k = 0; k < d.length; k += 4) {
-      const a = grey(d, k), b = grey(ref, k);
-      ++n; sa += a; sb += b; saa += a * a; sbb += b * b; sab += a * b;
-    }
-    const va = saa - sa * sa / n, vb = sbb - sb * sb / n;
-    const match = va > 1e-6 && vb > 1e-6 ? (sab - sa * sb / n) / Math.sqrt(va * vb) : 0;
+    // Pearson's correlation of the two pictures' greys, block by block on a
+    // 4 x 4 grid, and the median of the blocks': the page's loading line
+    // over the dimmed first look hides a few blocks, which would pull one
+    // correlation over the whole area below the mark. Blocks flat in the
+    // program's picture say nothing and are left out.
+    const blocks = 4, correlations = [];
+    for (let by = 0; by < blocks; ++by)
+      for (let bx = 0; bx < blocks; ++bx) {
+        const x0 = Math.floor(bx * m.width / blocks), x1 = Math.floor((bx + 1) * m.width / blocks);
+        const y0 = Math.floor(by * m.height / blocks), y1 = Math.floor((by + 1) * m.height / blocks);
+        let n = 0, sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
+        for (let y = y0; y < y1; ++y)
+          for (let x = x0; x < x1; ++x) {
+            const k = (y * m.width + x) * 4;
+            const a = grey(d, k), b = grey(ref, k);
+            ++n; sa += a; sb += b; saa += a * a; sbb += b * b; sab += a * b;
+          }
+        const va = saa - sa * sa / n, vb = sbb - sb * sb / n;
+        if (vb / n < 4)
+          continue;
+        correlations.push(va > 1e-6 ? (sab - sa * sb / n) / Math.sqrt(va * vb) : 0);
+      }
+    correlations.sort((a, b) => a - b);
+    const match = correlations.length ? correlations[Math.floor(correlations.length / 2)] : 0;
     const lit = coverNames.map((name) => {
       const r = widgets[name];
       const p = fc.getImageData(origin.x + r.x + Math.floor(r.width / 2) - 2, origin.y + r.y + Math.floor(r.height / 2) - 2, 5, 5).data;
