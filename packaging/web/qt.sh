@@ -53,7 +53,10 @@ options+=(
 # Qt's source as changed for the browser (patches/, applied by build_qt.sh):
 # FreeType with the TrueType driver alone, the program's fonts being
 # TrueType (01); Qt without regular expressions, which three places in 6.4
-# still asked for (02 to 04).
+# still asked for (02 to 04); FreeType without the Adobe Glyph List, which
+# only Type 1 and CFF fonts without a Unicode charmap need (05); and the
+# widgets' debug dump without a string stream, which alone brought the C++
+# library's streams and locales into the link (06).
 
 qt_key_inputs() {
     emcc --version | sed -n 1p
