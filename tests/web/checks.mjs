@@ -441,6 +441,24 @@ export const checks = [
     await page.waitForWindow((w) => w.page[0] === 400, "on the page zoomed to 200 %");
     // Both scales at hand by now: nothing fetched again.
     assert.deepEqual(await fetched(), ["/crossing-100.png", "/crossing-200.png"], "the crossing's PNGs fetched in all");
+    // The picture is drawn anew from the 200 % PNG: its very pixels, not
+    // the 100 % one's enlarged (the lamps' covers over it differ from both;
+    // measured, a tenth of it is off the one it shows, a fifth off the
+    // other).
+    const offPictures = () => page.evaluate(async () => [
+      await window.__rukattoTest.offPicture("MainImg", "crossing-200.png"),
+      await window.__rukattoTest.offPicture("MainImg", "crossing-100.png")]);
+    let off;
+    for (const until = Date.now() + 5000; ;) {
+      off = await offPictures();
+      if (off[0] * 1.5 < off[1] || Date.now() > until)
+        break;
+      await sleep(100);
+    }
+    const percent = (share) => `${(share * 100).toFixed(1)} %`;
+    note(`the picture at 200 %: ${percent(off[0])} of its pixels off the 200 % PNG, ${percent(off[1])} off the 100 % one`);
+    assert.ok(off[0] * 1.5 < off[1], `the picture at 200 % is ${percent(off[0])} off the 200 % PNG, ` +
+                                     `${percent(off[1])} off the 100 % one: not drawn from the 200 % one`);
   } },
 
   { name: "touch: a tap on 「★」 steps", needs: ["touch"], run: async ({ open }) => {
