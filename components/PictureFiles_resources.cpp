@@ -30,6 +30,8 @@ QByteArray png(const QString &folder, int percent)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void request(const QString &, int, QObject *, std::function<void()>) {}
+void request(const QString &, int, QObject *, std::function<void()>)
+{
+}
 
 } // namespace PictureFiles

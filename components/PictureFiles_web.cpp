@@ -17,8 +17,9 @@
 // it over before the program starts (Module.rukattoPictures, page.js). Any
 // other, on a zoom or a move to a screen of another scale, the page fetches
 // when asked (Module.rukattoFetchPicture), checked the same way, and hands it
-// back through rukattoPictureArrived (or says it could not, rukattoPictureMissing); the service worker keeps every scale,
-// so offline one comes from its cache.
+// back through rukattoPictureArrived, or says it could not
+// (rukattoPictureMissing). The service worker keeps every scale, so offline
+// one comes from its cache.
 
 // clang-format off
 EM_JS(int, rukatto_picture_length, (const char *name), {

@@ -14,11 +14,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QScreen>
-#include <QTemporaryDir>
 #include <QObject>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -193,10 +193,10 @@ void TestPicture::drawsFromTheBestAtHand_data()
     // The browser's page handed over one scale.
     QTest::newRow("100 % only, 1x") << std::set<int>{100} << 1.0 << 100 << std::vector<int>{};
     QTest::newRow("100 % only, 2x: it, asking for 200 %") << std::set<int>{100} << 2.0 << 100 << std::vector<int>{200};
-    QTest::newRow("200 % only, 1x: it scaled down, asking for 100 %") << std::set<int>{200} << 1.0 << 200
-                                                                       << std::vector<int>{100};
-    QTest::newRow("100 and 300 %, 2x: 300 % scaled down, asking for 200 %") << std::set<int>{100, 300} << 2.0 << 300
-                                                                             << std::vector<int>{200};
+    QTest::newRow("200 % only, 1x: it scaled down, asking for 100 %")
+        << std::set<int>{200} << 1.0 << 200 << std::vector<int>{100};
+    QTest::newRow("100 and 300 %, 2x: 300 % scaled down, asking for 200 %")
+        << std::set<int>{100, 300} << 2.0 << 300 << std::vector<int>{200};
 }
 
 void TestPicture::drawsFromTheBestAtHand()
@@ -270,8 +270,7 @@ void TestPicture::sizeFromTheSmallestAtHand_data()
             QTest::addRow("%dx%d, %d %% at hand", size.width(), size.height(), percent)
                 << size << std::set<int>{percent};
         }
-        QTest::addRow("%dx%d, 150 and 250 %% at hand", size.width(), size.height())
-            << size << std::set<int>{150, 250};
+        QTest::addRow("%dx%d, 150 and 250 %% at hand", size.width(), size.height()) << size << std::set<int>{150, 250};
     }
 }
 
@@ -297,8 +296,12 @@ int main(int argc, char **argv)
     QJsonArray screens;
     int x = 0;
     for (const qreal ratio : Ratios) {
-        screens.append(QJsonObject{{"name", QStringLiteral("screen at %1").arg(ratio)}, {"x", x}, {"y", 0},
-                                   {"width", 800}, {"height", 600}, {"dpr", ratio}});
+        screens.append(QJsonObject{{"name", QStringLiteral("screen at %1").arg(ratio)},
+                                   {"x", x},
+                                   {"y", 0},
+                                   {"width", 800},
+                                   {"height", 600},
+                                   {"dpr", ratio}});
         x += 800;
     }
     const QString config = folder.filePath(QStringLiteral("screens.json"));
