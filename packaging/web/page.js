@@ -112,8 +112,9 @@ function pictureFor(ratio) {
 const startRatio = Math.min(4, window.devicePixelRatio * Math.max(1, window.visualViewport?.scale ?? 1));
 const startPicture = pictureFor(startRatio);
 
-// The bar: the bytes received of both files against their sizes, which
-// the build wrote into the page. Its value in whole percent for a screen
+// The bar: the bytes received of the files the program starts with (the
+// module, its script, the crossing's PNG) against their sizes, which the
+// build wrote into the page. Its value in whole percent for a screen
 // reader; the reader chooses how often to say it.
 const counted = [wasmFile, jsFile, startPicture];
 const received = Object.fromEntries(counted.map(({ name }) => [name, 0]));
