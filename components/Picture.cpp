@@ -4,10 +4,12 @@
 #include <QPainter>
 
 #ifdef RUKATTO_PNG_PICTURES
-#include <QDir>
+#include "PictureFiles.h"
+#include "PictureScale.h"
+
+#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
-#include <QtMath>
 #else
 #include <QSvgRenderer>
 #endif
@@ -22,38 +24,38 @@ QString pngFolder(const QString &svgPath)
 }
 } // namespace
 
-Picture::Picture(const QString &objectName, const QString &svgPath, QWidget *parent) : QWidget(parent)
+Picture::Picture(const QString &objectName, const QString &svgPath, QWidget *parent)
+    : QWidget(parent), m_folder(pngFolder(svgPath)), m_scales(PictureFiles::scales(m_folder)),
+      m_atHand(PictureFiles::atHand(m_folder))
 {
     setObjectName(objectName);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    const QDir folder(pngFolder(svgPath));
-    for (const QString &name : folder.entryList({QStringLiteral("*.png")}, QDir::Files)) {
-        bool ok = false;
-        const int percent = name.chopped(4).toInt(&ok);
-        if (ok && percent > 0)
-            m_pngs.emplace(percent, folder.filePath(name));
+    // The size in logical pixels from the header of the smallest PNG at hand
+    // (the 100 % one, where all are): the build rounds each scale's size as
+    // the program rounds its size times the scale, which this undoes.
+    if (!m_atHand.empty()) {
+        const int percent = *m_atHand.begin();
+        QByteArray bytes = PictureFiles::png(m_folder, percent);
+        QBuffer buffer(&bytes);
+        m_size = (QSizeF(QImageReader(&buffer).size()) * (100.0 / percent)).toSize();
     }
-    // The size in logical pixels is that of the 100 % PNG; reading its
-    // header is enough.
-    if (const auto one = m_pngs.find(100); one != m_pngs.end())
-        m_size = QImageReader(one->second).size();
     resize(m_size);
-}
-
-QString Picture::pngFor(qreal devicePixelRatio) const
-{
-    if (m_pngs.empty())
-        return {};
-    // 1.25 may come as 1.2499999: a hair below a scale still counts as it.
-    const auto found = m_pngs.lower_bound(qCeil(devicePixelRatio * 100 - 0.01));
-    return found != m_pngs.end() ? found->second : m_pngs.rbegin()->second;
 }
 
 const QPixmap &Picture::rendered(qreal devicePixelRatio)
 {
-    if (m_cache.isNull() || !qFuzzyCompare(m_cache.devicePixelRatio(), devicePixelRatio)) {
+    const int wanted = pictureScaleFor(m_scales, devicePixelRatio);
+    const int drawn = m_atHand.count(wanted) ? wanted : pictureScaleFor(m_atHand, devicePixelRatio);
+    if (m_cache.isNull() || !qFuzzyCompare(m_cache.devicePixelRatio(), devicePixelRatio) || drawn != m_cachePercent) {
+        if (drawn != wanted) {
+            // Drawn anew once it has come; until then the best at hand.
+            PictureFiles::request(m_folder, wanted, this, [this, wanted] {
+                m_atHand.insert(wanted);
+                update();
+            });
+        }
         const QSize pixels = (QSizeF(m_size) * devicePixelRatio).toSize();
-        QImage image(pngFor(devicePixelRatio));
+        QImage image = QImage::fromData(drawn ? PictureFiles::png(m_folder, drawn) : QByteArray(), "PNG");
         if (image.isNull()) {
             // No PNG: an empty picture, as from an SVG that cannot be read.
             image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -65,6 +67,7 @@ const QPixmap &Picture::rendered(qreal devicePixelRatio)
         }
         m_cache = QPixmap::fromImage(std::move(image));
         m_cache.setDevicePixelRatio(devicePixelRatio);
+        m_cachePercent = drawn;
     }
     return m_cache;
 }

@@ -3,17 +3,20 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include <map>
 #include <memory>
+#include <set>
 
 class QSvgRenderer;
 
 // A picture at its own size in logical pixels, made once per device pixel
 // ratio, so a repaint only copies pixels. Drawn from an SVG file, or, where
 // the build renders the pictures to PNG (RUKATTO_PNG_PICTURES), taken from
-// the PNGs rendered from it: for ":/crossing.svg" the files
-// ":/crossing/<percent>.png", one per screen scale, of which the smallest
-// that is at least the screen's scale is used (scaled down if it is larger).
+// the PNGs rendered from it, one per screen scale (for ":/crossing.svg",
+// PictureFiles' ":/crossing"), of which the smallest that is at least the
+// screen's scale is used (scaled down if it is larger). Where that one is not
+// at hand yet (the browser fetches the others on demand), the best one at
+// hand stands in by the same rule, and the picture is drawn anew once it has
+// come.
 class Picture : public QWidget
 {
     Q_OBJECT
@@ -32,12 +35,12 @@ private:
     const QPixmap &rendered(qreal devicePixelRatio);
 
 #ifdef RUKATTO_PNG_PICTURES
-    // The PNG for a screen of this device pixel ratio, or the largest there
-    // is; empty when there are none.
-    QString pngFor(qreal devicePixelRatio) const;
-
-    // Scale in percent -> PNG file.
-    std::map<int, QString> m_pngs;
+    // The PNGs' folder, every scale there is and those at hand, in percent.
+    QString m_folder;
+    std::set<int> m_scales;
+    std::set<int> m_atHand;
+    // The scale m_cache was drawn from.
+    int m_cachePercent = 0;
 #else
     // Parsed once: the size comes from it and so does every rendering.
     std::unique_ptr<QSvgRenderer> m_renderer;

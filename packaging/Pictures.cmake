@@ -49,7 +49,7 @@ elseif(RUKATTO_PNG_PICTURES)
     set(_rukatto_render_depends ${RUKATTO_RENDER_TOOL})
 endif()
 
-# The browser build downloads every picture: there, zopflipng (Debian's
+# The browser build downloads its pictures: there, zopflipng (Debian's
 # zopfli) packs each PNG anew, losslessly, 8 % smaller than zlib's best.
 if(EMSCRIPTEN)
     find_program(RUKATTO_ZOPFLIPNG zopflipng REQUIRED)
@@ -94,7 +94,7 @@ endfunction()
 
 # rukatto_add_pictures(<target>): compiles the pictures into <target> as the
 # resources :/crossing.svg and :/icon.svg, or, with RUKATTO_PNG_PICTURES,
-# :/crossing/<percent>.png and :/icon/<pixels>.png.
+# :/crossing/<percent>.png (not in the browser) and :/icon/<pixels>.png.
 function(rukatto_add_pictures target)
     set(assets ${PROJECT_SOURCE_DIR}/assets)
     if(NOT RUKATTO_PNG_PICTURES)
@@ -104,8 +104,13 @@ function(rukatto_add_pictures target)
     endif()
 
     set(out ${CMAKE_CURRENT_BINARY_DIR}/pictures)
-    rukatto_render(OUTPUTS crossing_pngs SVG ${assets}/crossing.svg COMMENT "Rendering the crossing picture's PNGs"
-                   FILES ${out}/crossing/<n>.png SCALES ${RUKATTO_PICTURE_SCALES})
+    # The browser's page fetches the crossing's PNG of its scale beside it
+    # instead (packaging/Web.cmake): a first visit downloads one of six.
+    set(crossing_pngs)
+    if(NOT EMSCRIPTEN)
+        rukatto_render(OUTPUTS crossing_pngs SVG ${assets}/crossing.svg COMMENT "Rendering the crossing picture's PNGs"
+                       FILES ${out}/crossing/<n>.png SCALES ${RUKATTO_PICTURE_SCALES})
+    endif()
     rukatto_render(OUTPUTS icon_pngs SVG ${assets}/icon.svg COMMENT "Rendering the window icon's PNGs"
                    FILES ${out}/icon/<n>.png SIZES ${RUKATTO_ICON_PIXMAP_SIZES})
     qt_add_resources(${target} pictures PREFIX / BASE ${out} OPTIONS ${RUKATTO_RCC_OPTIONS}

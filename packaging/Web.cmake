@@ -116,14 +116,30 @@ add_custom_command(OUTPUT ${_rukatto_look}.b64
     COMMENT "The window's first look, small, for the page"
     VERBATIM)
 
+# The crossing picture, one PNG per screen scale beside the page
+# (crossing-<percent>.png), not in the program: the page fetches the one of
+# its screen's scale while the program downloads, and the program asks for
+# another on a zoom (components/PictureFiles_web.cpp). A first visit at 1x
+# downloads 13 KB of the 190 KB of all six.
+rukatto_render(OUTPUTS _rukatto_crossing_pngs SVG ${PROJECT_SOURCE_DIR}/assets/crossing.svg
+               COMMENT "Rendering the crossing picture's PNGs" FILES ${site}/crossing-<n>.png
+               SCALES ${RUKATTO_PICTURE_SCALES})
+set(_rukatto_crossing_names)
+foreach(n IN LISTS RUKATTO_PICTURE_SCALES)
+    list(APPEND _rukatto_crossing_names crossing-${n}.png)
+endforeach()
+list(JOIN _rukatto_crossing_names "," _rukatto_crossing_list)
+
 # The page, its manifest and icons (the window icon's SVG, rendered for the
 # tab, the home screen and the installed app). The page names the program's
-# files with their sizes and hashes.
+# files and the crossing's PNGs with their sizes and hashes.
 set(_rukatto_fill_page ${CMAKE_COMMAND} -DLAYOUT=${RUKATTO_LAYOUT_JSON} -DDESCRIPTION=${PROJECT_DESCRIPTION})
 add_custom_command(OUTPUT ${site}/index.html
     COMMAND ${_rukatto_fill_page} -DPICTURE=${_rukatto_look}.b64 -DPROGRAM=$<TARGET_FILE_DIR:rukatto>
+            -DSITE=${site} -DPICTURES=${_rukatto_crossing_list}
             -DIN=${web}/index.html.in -DOUT=${site}/index.html -P ${web}/fill_page.cmake
     DEPENDS ${web}/fill_page.cmake ${RUKATTO_LAYOUT_JSON} ${_rukatto_look}.b64 ${web}/index.html.in rukatto
+            ${_rukatto_crossing_pngs}
     COMMENT "The page, with the window's caption, size and first look"
     VERBATIM)
 add_custom_command(OUTPUT ${site}/manifest.webmanifest
@@ -138,9 +154,10 @@ rukatto_render(OUTPUTS _rukatto_web_icons SVG ${PROJECT_SOURCE_DIR}/assets/icon.
                FILES ${site}/icon-<n>.png SIZES 16 32 180 192 512)
 
 # The program beside the page, then the service worker,
-# which names every file with its hash.
+# which names every file with its hash. Every scale of the crossing is kept,
+# so that offline a zoom still finds its scale.
 set(_rukatto_site_files index.html manifest.webmanifest mirror.js page.js rukatto.js rukatto.wasm
-    icon-16.png icon-32.png icon-180.png icon-192.png icon-512.png)
+    icon-16.png icon-32.png icon-180.png icon-192.png icon-512.png ${_rukatto_crossing_names})
 # Kept by the worker only once the page asks for them.
 set(_rukatto_site_later RukattoGothicMore.ttf)
 add_custom_command(OUTPUT ${site}/sw.js
@@ -148,7 +165,8 @@ add_custom_command(OUTPUT ${site}/sw.js
             ${site}/
     COMMAND /usr/bin/python3 ${web}/service_worker.py ${site} ${web}/sw.js.in ${_rukatto_site_files}
             --later ${_rukatto_site_later}
-    DEPENDS rukatto ${web}/sw.js.in ${web}/service_worker.py ${_rukatto_web_icons} ${site}/RukattoGothicMore.ttf
+    DEPENDS rukatto ${web}/sw.js.in ${web}/service_worker.py ${_rukatto_web_icons} ${_rukatto_crossing_pngs}
+            ${site}/RukattoGothicMore.ttf
             ${site}/index.html ${site}/manifest.webmanifest ${site}/mirror.js ${site}/page.js
     COMMENT "Laying out the site with its service worker"
     VERBATIM)

@@ -5,10 +5,13 @@
 # widened window. The page also gets the window's first look as a picture
 # (PICTURE, a PNG's base64), and the size and SHA-256 of each of the
 # program's files in PROGRAM (the folder of rukatto.js and rukatto.wasm):
-# its progress bar counts the bytes, and it starts no file but the build's.
+# its progress bar counts the bytes, and it starts no file but the build's;
+# so too each of the PICTURES beside the page in SITE (comma-separated names:
+# the crossing's PNGs, of which it fetches one for its screen's scale).
 #
 #   cmake -DLAYOUT=layout.json -DDESCRIPTION=<text> -DIN=<template> -DOUT=<file>
-#         [-DPICTURE=first-look.b64 -DPROGRAM=<folder>] -P fill_page.cmake
+#         [-DPICTURE=first-look.b64 -DPROGRAM=<folder> -DSITE=<folder> -DPICTURES=<names>]
+#         -P fill_page.cmake
 #
 # LAYOUT is rukatto_layout_dump's output (layout_dump.cpp).
 
@@ -74,6 +77,19 @@ if(DEFINED PROGRAM)
     endforeach()
     file(SHA256 ${PROGRAM}/rukatto.js hash)
     string(SUBSTRING "${hash}" 0 16 RUKATTO_js_VERSION)
+endif()
+
+# As JSON, for page.js: {"crossing-100.png":{"size":...,"integrity":"..."},...}
+if(DEFINED PICTURES)
+    string(REPLACE "," ";" PICTURES "${PICTURES}")
+    set(entries)
+    foreach(name IN LISTS PICTURES)
+        file(SIZE ${SITE}/${name} size)
+        integrity(${SITE}/${name} hash)
+        list(APPEND entries "\"${name}\":{\"size\":${size},\"integrity\":\"${hash}\"}")
+    endforeach()
+    list(JOIN entries "," RUKATTO_PICTURES)
+    set(RUKATTO_PICTURES "{${RUKATTO_PICTURES}}")
 endif()
 
 configure_file(${IN} ${OUT} @ONLY)

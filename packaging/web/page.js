@@ -7,7 +7,10 @@
 // names its size and hash), and the browser checks it (its integrity).
 // rukatto.wasm, whose size and hash this script's own element names, is
 // asked for at once, compiled while it streams in and counted for the
-// progress bar, then checked against the build's hash before it runs.
+// progress bar, then checked against the build's hash before it runs. So
+// is the crossing picture's PNG of the screen's scale (its sizes and hashes
+// in the same element), handed to the program before it starts; the
+// program asks for another scale through the page when the page is zoomed.
 // Until the program has drawn its first frame, the window's first look
 // (#preview, drawn at build time) stands where the window will be.
 "use strict";
@@ -71,6 +74,10 @@ const wasmRefused = () => new CannotStart(
 // asked for at, its size and its hash.
 const wasmFile = { name: "rukatto.wasm", address: "rukatto.wasm", size: Number(document.currentScript.dataset.wasmSize),
                    integrity: document.currentScript.dataset.wasmIntegrity };
+// The crossing picture, one PNG per screen scale, by name
+// ("crossing-125.png").
+const pictureFiles = Object.fromEntries(Object.entries(JSON.parse(document.currentScript.dataset.pictures))
+  .map(([name, { size, integrity }]) => [name, { name, address: name, size, integrity }]));
 const jsFile = (() => {
   const link = document.querySelector('link[rel="preload"][data-file="rukatto.js"]');
   return { name: "rukatto.js", address: link.getAttribute("href"), size: Number(link.dataset.size),
@@ -86,13 +93,34 @@ function notReceived(name, response) {
 }
 const notTheBuilds = (name) => new CannotStart(
   `${name} がこの版のものではありません（サーバーの更新の途中か、古い写しを渡すプロキシ）。しばらくして開き直してください。`);
+// Where the browser checks the hash itself (no crypto.subtle), it cannot
+// say which of the two failed.
+const notReceivedOrNotTheBuilds = (name) => new CannotStart(
+  `${name} を受け取れないか、この版のものではありません。しばらくして開き直してください。`);
 
-// The bar: the bytes received of both files against their sizes, which
-// the build wrote into the page. Its value in whole percent for a screen
+// The crossing's PNG for a screen of this device pixel ratio, by the
+// program's own rule (components/PictureScale.h): the smallest scale that
+// is at least the ratio, else the largest.
+function pictureFor(ratio) {
+  const scales = Object.keys(pictureFiles).map((name) => [Number(/-(\d+)\.png$/.exec(name)[1]), name])
+    .sort(([a], [b]) => a - b);
+  const least = Math.ceil(ratio * 100 - 0.01);
+  return pictureFiles[(scales.find(([percent]) => percent >= least) ?? scales.at(-1))[1]];
+}
+// The pixel ratio the program will read: a pinch counts in, up to 4
+// (window/PageZoom_web.cpp).
+const startRatio = Math.min(4, window.devicePixelRatio * Math.max(1, window.visualViewport?.scale ?? 1));
+const startPicture = pictureFor(startRatio);
+
+// The bar: the bytes received of the files the program starts with (the
+// module, its script, the crossing's PNG) against their sizes, which the
+// build wrote into the page. Its value in whole percent for a screen
 // reader; the reader chooses how often to say it.
-const received = { [wasmFile.name]: 0, [jsFile.name]: 0 };
+const counted = [wasmFile, jsFile, startPicture];
+const received = Object.fromEntries(counted.map(({ name }) => [name, 0]));
 function showProgress() {
-  const done = Math.min(1, (received[wasmFile.name] + received[jsFile.name]) / (wasmFile.size + jsFile.size));
+  const done = Math.min(1, counted.reduce((sum, { name }) => sum + received[name], 0) /
+                           counted.reduce((sum, { size }) => sum + size, 0));
   progressDone.style.transform = `scaleX(${done})`;
   const percent = String(Math.floor(done * 100));
   if (progress.getAttribute("aria-valuenow") !== percent)
@@ -130,8 +158,7 @@ async function compileProgram() {
   try {
     response = await fetch(wasmFile.address, hashHere ? {} : { integrity });
   } catch (e) {
-    throw hashHere ? notReceived(name, null)
-      : new CannotStart(`${name} を受け取れないか、この版のものではありません。しばらくして開き直してください。`);
+    throw hashHere ? notReceived(name, null) : notReceivedOrNotTheBuilds(name);
   }
   if (!response.ok)
     throw notReceived(name, response);
@@ -172,6 +199,28 @@ async function compileProgram() {
   if (error)
     throw policyRefusesWasm(error) ? wasmRefused() : error;
   return compiled;
+}
+
+// A small file of the build's (a PNG of the crossing), checked as
+// rukatto.wasm is: its bytes.
+async function fetchChecked({ name, address, integrity }) {
+  const hashHere = !!window.crypto?.subtle;
+  let response, bytes;
+  try {
+    response = await fetch(address, hashHere ? {} : { integrity });
+  } catch (e) {
+    throw hashHere ? notReceived(name, null) : notReceivedOrNotTheBuilds(name);
+  }
+  if (!response.ok)
+    throw notReceived(name, response);
+  try {
+    bytes = new Uint8Array(await response.arrayBuffer());
+  } catch (e) {
+    throw notReceived(name, null);
+  }
+  if (hashHere && (await digestOf([bytes], bytes.length))[0] !== integrity)
+    throw notTheBuilds(name);
+  return bytes;
 }
 
 // rukatto.js, which defines createQtAppInstance. The browser checks its
@@ -284,7 +333,7 @@ const classFile = fetch("rukatto.ini", { cache: "no-cache" })
   .then((response) => response.ok ? response.arrayBuffer() : null)
   .then((bytes) => bytes && new Uint8Array(bytes), () => null);
 
-function run(module) {
+function run(module, picture) {
   whenDrawn(() => {
     if (stopped)
       return;
@@ -316,12 +365,30 @@ function run(module) {
     },
     // The program reads its settings as it starts (SettingsStorage_web.cpp):
     // it starts once the class's file has come.
+    // So too its picture of the crossing at the screen's scale
+    // (components/PictureFiles_web.cpp), and any other scale it asks for
+    // later, on a zoom: that one, when it cannot be had, is only missing,
+    // and the program draws from another.
     preRun: [(instance) => {
       instance.addRunDependency("rukatto.ini");
       classFile.then((bytes) => {
         instance.rukattoClassFile = bytes;
         instance.removeRunDependency("rukatto.ini");
       });
+      instance.addRunDependency(startPicture.name);
+      picture.then((bytes) => {
+        instance.rukattoPictures = { [startPicture.name]: bytes };
+        instance.removeRunDependency(startPicture.name);
+      }, () => {});
+      instance.rukattoFetchPicture = (name) => {
+        const file = pictureFiles[name];
+        (file ? fetchChecked(file) : Promise.reject(new Error(`no ${name}`))).then(
+          (bytes) => instance.rukattoPictureArrived(name, bytes),
+          (error) => {
+            console.warn(`${name}: ${error.message}`);
+            instance.rukattoPictureMissing(name);
+          });
+      };
     }],
   };
   try {
@@ -337,9 +404,15 @@ function start() {
   if (!wasmAllowed())
     return fail(wasmRefused());
   const compiled = compileProgram();
+  const picture = fetchChecked(startPicture).then((bytes) => {
+    received[startPicture.name] = startPicture.size;
+    showProgress();
+    return bytes;
+  });
+  picture.catch(fail);
   const runtime = loadRuntime();
   if (!webGLWorks())
     return fail(new CannotStart("このブラウザーでは WebGL（画面をえがく機能）が使えません。ブラウザーの設定やグラフィックスの制限を確かめてください。"));
-  Promise.all([compiled, runtime]).then(([module]) => stopped || run(module), fail);
+  Promise.all([compiled, runtime]).then(([module]) => stopped || run(module, picture), fail);
 }
 start();

@@ -104,6 +104,8 @@ export const checks = [
   // starts again. Nothing is stored.
   ...[["its module is not on the server (404)", cannotStart.missing, "サーバーに rukatto.wasm がありません（404 Not Found）"],
       ["its module is not the build's", cannotStart.altered, "rukatto.wasm がこの版のものではありません"],
+      ["its picture of the crossing is not on the server (404)", cannotStart.missingPicture,
+       "サーバーに crossing-100.png がありません（404 Not Found）"],
       ["the policy forbids WebAssembly (no 'wasm-unsafe-eval')", cannotStart.noWasmEval,
        "Content-Security-Policy）が WebAssembly を許していません"],
       ["the browser has no WebAssembly", "/#no-webassembly", "このブラウザーは WebAssembly を使えない"],
@@ -136,6 +138,27 @@ export const checks = [
         assert.ok(Date.now() < until, "the page was not loaded anew with the message again by its button");
         await sleep(50);
       }
+    } })),
+
+  // The crossing picture comes as one PNG per screen scale beside the page:
+  // a first visit asks for its device's scale only, while the module still
+  // comes (the copy whose module comes slowly), not after it. The worker's
+  // own requests, for every scale, come from sw.js.
+  ...[[1, 100], [2, 200]].map(([ratio, percent]) => ({
+    name: `at a device pixel ratio of ${ratio} the page asks for the crossing's ${percent} % PNG only, while the module comes`,
+    run: async ({ open, server }) => {
+      const page = await open({ ratio });
+      const before = (await server.requests()).length;
+      await page.load("/slow/");
+      const asked = (await server.requests()).slice(before)
+        .filter(({ path, referrer }) => /\/crossing-\d+\.png$/.test(path) && !referrer.endsWith("/sw.js"))
+        .map(({ status, path }) => `${status} ${path}`);
+      assert.deepEqual(asked, [`200 /slow/crossing-${percent}.png`], "the page's requests for the crossing's PNGs");
+      const [picture, wasm] = await page.evaluate((name) => ["/" + name, "/rukatto.wasm"].map((file) =>
+        performance.getEntriesByType("resource").find((e) => new URL(e.name).pathname.endsWith(file))?.responseEnd ?? null),
+        `crossing-${percent}.png`);
+      assert.ok(picture !== null && wasm !== null && picture < wasm,
+                `the PNG came at ${picture} ms, the module at ${wasm} ms`);
     } })),
 
   { name: `the six phases follow at their times and the walk lamp blinks (${Short.SequenceN}/${Short.SequenceS}/${Short.Tenmetsu} ms)`,
@@ -398,9 +421,17 @@ export const checks = [
       const c = document.getElementById("qtcanvas");
       return c.width === Math.round(c.clientWidth * f) && window.__rukattoTest.look() !== null;
     }, factor, { what: `the canvas at ${factor} device pixels a CSS pixel, the window drawn` });
+    // The page came at 1x, with the crossing's 100 % PNG only; at 200 %
+    // the program asks the page for the 200 % one.
+    const fetched = () => page.evaluate(() => performance.getEntriesByType("resource")
+      .map((e) => new URL(e.name).pathname).filter((path) => /\/crossing-\d+\.png$/.test(path)));
+    assert.deepEqual(await fetched(), ["/crossing-100.png"], "the crossing's PNGs the page fetched at 1x");
     // Pinched to 200 %: the page counts the pinch into the pixel ratio.
     await page.driver.pinch(2);
     await sharp(2);
+    await page.waitFor(() => performance.getEntriesByType("resource").some((e) => e.name.endsWith("/crossing-200.png")),
+                       null, { what: "the page to fetch the crossing's 200 % PNG" });
+    assert.deepEqual(await fetched(), ["/crossing-100.png", "/crossing-200.png"], "the crossing's PNGs fetched at 200 %");
     await page.driver.pinch(1);
     await sharp(1);
     // The browser's zoom at 200 %: the pixel ratio doubles, the page's
@@ -408,6 +439,26 @@ export const checks = [
     await page.driver.zoom(2);
     await sharp(2);
     await page.waitForWindow((w) => w.page[0] === 400, "on the page zoomed to 200 %");
+    // Both scales at hand by now: nothing fetched again.
+    assert.deepEqual(await fetched(), ["/crossing-100.png", "/crossing-200.png"], "the crossing's PNGs fetched in all");
+    // The picture is drawn anew from the 200 % PNG: its very pixels, not
+    // the 100 % one's enlarged (the lamps' covers over it differ from both;
+    // measured, a tenth of it is off the one it shows, a fifth off the
+    // other).
+    const offPictures = () => page.evaluate(async () => [
+      await window.__rukattoTest.offPicture("MainImg", "crossing-200.png"),
+      await window.__rukattoTest.offPicture("MainImg", "crossing-100.png")]);
+    let off;
+    for (const until = Date.now() + 5000; ;) {
+      off = await offPictures();
+      if (off[0] * 1.5 < off[1] || Date.now() > until)
+        break;
+      await sleep(100);
+    }
+    const percent = (share) => `${(share * 100).toFixed(1)} %`;
+    note(`the picture at 200 %: ${percent(off[0])} of its pixels off the 200 % PNG, ${percent(off[1])} off the 100 % one`);
+    assert.ok(off[0] * 1.5 < off[1], `the picture at 200 % is ${percent(off[0])} off the 200 % PNG, ` +
+                                     `${percent(off[1])} off the 100 % one: not drawn from the 200 % one`);
   } },
 
   { name: "touch: a tap on 「★」 steps", needs: ["touch"], run: async ({ open }) => {

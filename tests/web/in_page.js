@@ -210,6 +210,32 @@
     return String(hash);
   };
 
+  // The share of a widget's device pixels that differ from a PNG beside
+  // the page drawn over its place at the canvas's ratio: small where the
+  // widget shows that very PNG.
+  t.offPicture = async (name, address) => {
+    const origin = t.locate();
+    if (!origin)
+      return null;
+    const r = layout.widgets[name];
+    const shown = pixels(origin.x + r.x, origin.y + r.y, r.width, r.height);
+    const bitmap = await createImageBitmap(await (await fetch(address)).blob());
+    const drawn = document.createElement("canvas");
+    drawn.width = shown.w;
+    drawn.height = shown.h;
+    const context = drawn.getContext("2d");
+    context.drawImage(bitmap, 0, 0, shown.w, shown.h);
+    const want = context.getImageData(0, 0, shown.w, shown.h).data;
+    let off = 0;
+    for (let j = 0; j < shown.h; ++j)
+      for (let i = 0; i < shown.w; ++i) {
+        const k = (j * shown.w + i) * 4;
+        if (shown.rgb(i, j).reduce((sum, v, c) => sum + Math.abs(v - want[k + c]), 0) > 24)
+          ++off;
+      }
+    return off / (shown.w * shown.h);
+  };
+
   // The window as the page shows it now: where it is, whether the settings
   // panel shows (「ほぞん」 is drawn), whether the boy and the car are
   // covered (ShapeHide's place is one colour).

@@ -8,7 +8,8 @@
 // beside the page (the policy allows no inline script), so it runs before
 // the page's own scripts; the worker is then written anew for the changed
 // page, as the build writes it, with the test's script among its files, so
-// that it is there offline too. "/blank.html" beside it is an
+// that it is there offline too. Every request is logged, with its status
+// and referrer (`requests`). "/blank.html" beside it is an
 // empty page of the same origin, where the test puts settings before the
 // program starts. While `down` is set, every connection is closed unanswered, as
 // when the server is gone.
@@ -43,6 +44,8 @@ export const cannotStart = {
   altered: "/altered/",
   // The page served under the README's policy without 'wasm-unsafe-eval'.
   noWasmEval: "/no-wasm-eval/",
+  // The program, but none of the crossing picture's PNGs.
+  missingPicture: "/missing-picture/",
 };
 const slowRate = "2m";
 // The script the test puts into each page.
@@ -161,7 +164,9 @@ export async function serve(site, inPageScript) {
     const folder = join(main, copy);
     await mkdir(folder);
     for (const name of [...now, ...later, "sw.js"]) {
-      if (name !== "rukatto.wasm" || ![cannotStart.missing, cannotStart.altered].includes(copy)) {
+      const leftOut = (name === "rukatto.wasm" && [cannotStart.missing, cannotStart.altered].includes(copy)) ||
+                      (/^crossing-\d+\.png$/.test(name) && copy === cannotStart.missingPicture);
+      if (!leftOut) {
         await symlink(join(main, name), join(folder, name));
         if (existsSync(join(main, name + ".br")))
           await symlink(join(main, name + ".br"), join(folder, name + ".br"));
@@ -193,6 +198,7 @@ http {
     default_type application/octet-stream;
     access_log off;
     log_format asked '$status $http_referer';
+    log_format requests '$status $uri $http_referer';
     client_body_temp_path ${root}/temp/body;
     proxy_temp_path ${root}/temp/proxy;
     fastcgi_temp_path ${root}/temp/fastcgi;
@@ -201,6 +207,7 @@ http {
     server {
         listen 127.0.0.1:${port};
         root ${main};
+        access_log ${root}/requests.log requests;
         if (-f ${down}) {
             return 444;
         }
@@ -247,6 +254,13 @@ ${updates.map((u) => `
     url,
     // What nginx has written to its error log so far.
     errorLog: () => readFile(join(root, "error.log"), "utf8").catch(() => ""),
+    // Every request so far but those for /slow/rukatto.wasm, each
+    // { status, path, referrer } ("-" for none).
+    requests: async () => (await readFile(join(root, "requests.log"), "utf8").catch(() => "")).split("\n").filter(Boolean)
+      .map((line) => {
+        const [status, path, referrer] = line.split(" ");
+        return { status: Number(status), path, referrer };
+      }),
     // The requests for /slow/rukatto.wasm so far, each "status referrer".
     slowRequests: async () => (await readFile(join(root, "slow.log"), "utf8").catch(() => "")).split("\n").filter(Boolean),
     set down(value) {

@@ -3,11 +3,14 @@
 // keeps as it installs, and the worker itself, as bytes on the wire. That is
 // what a device's first visit downloads: a browser takes brotli or gzip
 // (the build's .br files, nginx's gzip for the rest); beside it, what a
-// server without brotli sends, gzip alone.
+// server without brotli sends, gzip alone. Then what of it comes before
+// the window can show, at 1x and at 2x: the page, its scripts, the program
+// and the crossing's PNG of that scale (the worker downloads the rest once
+// the window is there).
 //
 //   node transfer_size.mjs SITE_FOLDER
 import { request } from "node:http";
-import { statSync } from "node:fs";
+import { readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { serve, workersFiles } from "./server.mjs";
 
@@ -21,18 +24,29 @@ const sent = (name, accept) => new Promise((ok, fail) => {
   }).on("error", fail).end();
 });
 const total = { br: 0, gzip: 0 };
+const sentBr = {};
 const column = (n) => String(n).padStart(9);
 try {
   const names = [...Object.keys((await workersFiles(site)).files).filter((name) => name !== "./"), "sw.js"];
   for (const name of names) {
     const br = await sent(name, "br, gzip"), gzip = await sent(name, "gzip");
     total.br += br.bytes;
+    sentBr[name] = br.bytes;
     total.gzip += gzip.bytes;
     console.log(`   ${name.padEnd(24)} ${column(statSync(join(site, name)).size)} bytes, ` +
                 `${column(br.bytes)} sent (${br.encoding}), ${column(gzip.bytes)} with gzip alone`);
   }
   console.log(`   ${"all".padEnd(24)} ${"".padStart(9)}        ${column(total.br)} sent (${Math.round(total.br / 1024)} KiB), ` +
               `${column(total.gzip)} with gzip alone (${Math.round(total.gzip / 1024)} KiB)`);
+  const page = readFileSync(join(site, "index.html"), "utf8");
+  const pictures = Object.keys(JSON.parse(page.match(/data-pictures='([^']*)'/)?.[1] ?? "{}"));
+  for (const percent of [100, 200]) {
+    const first = ["index.html", "mirror.js", "page.js", "rukatto.js", "rukatto.wasm",
+                   ...pictures.filter((name) => name.endsWith(`-${percent}.png`))];
+    const bytes = first.reduce((sum, name) => sum + sentBr[name], 0);
+    console.log(`   ${`before the window, ${percent / 100}x`.padEnd(24)} ${"".padStart(9)}        ${column(bytes)} sent ` +
+                `(${first.join(" ")})`);
+  }
 } finally {
   await server.close();
 }

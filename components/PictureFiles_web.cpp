@@ -1,0 +1,147 @@
+#include "PictureFiles.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <emscripten.h>
+#include <emscripten/bind.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+// In the browser a picture's PNGs sit beside the page, as "<name>-<percent>.png"
+// (packaging/Web.cmake): the page fetches the one of the screen's scale
+// while the program downloads, checks it against the build's hash and hands
+// it over before the program starts (Module.rukattoPictures, page.js). Any
+// other, on a zoom or a move to a screen of another scale, the page fetches
+// when asked (Module.rukattoFetchPicture), checked the same way, and hands it
+// back through rukattoPictureArrived, or says it could not
+// (rukattoPictureMissing). The service worker keeps every scale, so offline
+// one comes from its cache.
+
+// clang-format off
+EM_JS(int, rukatto_picture_length, (const char *name), {
+    const bytes = Module.rukattoPictures && Module.rukattoPictures[UTF8ToString(name)];
+    return bytes ? bytes.length : -1;
+});
+
+EM_JS(void, rukatto_picture_take, (const char *name, char *buffer, int size), {
+    const key = UTF8ToString(name);
+    HEAPU8.set(Module.rukattoPictures[key].subarray(0, size), buffer);
+    // The program keeps its own copy.
+    delete Module.rukattoPictures[key];
+});
+
+EM_JS(void, rukatto_picture_fetch, (const char *name), {
+    if (Module.rukattoFetchPicture)
+        Module.rukattoFetchPicture(UTF8ToString(name));
+});
+// clang-format on
+
+namespace PictureFiles {
+namespace {
+
+// The scales the build rendered (packaging/Pictures.cmake).
+const std::set<int> s_scales{RUKATTO_PICTURE_SCALES};
+
+// File name beside the page -> its bytes.
+std::map<QString, QByteArray> s_pngs;
+// File name -> who waits for it; a name is here while it is being fetched.
+std::map<QString, std::vector<std::pair<QPointer<QObject>, std::function<void()>>>> s_waiting;
+
+// ":/crossing", 125 -> "crossing-125.png"
+QString fileName(const QString &folder, int percent)
+{
+    const QString name = folder.startsWith(QLatin1String(":/")) ? folder.mid(2) : folder;
+    return QStringLiteral("%1-%2.png").arg(name).arg(percent);
+}
+
+// What the page handed over as the program started, taken once.
+void takeHanded(const QString &folder)
+{
+    for (const int percent : s_scales) {
+        const QString name = fileName(folder, percent);
+        if (s_pngs.count(name))
+            continue;
+        const QByteArray utf8 = name.toUtf8();
+        const int length = rukatto_picture_length(utf8.constData());
+        if (length < 0)
+            continue;
+        QByteArray bytes(length, Qt::Uninitialized);
+        rukatto_picture_take(utf8.constData(), bytes.data(), length);
+        s_pngs.emplace(name, std::move(bytes));
+    }
+}
+
+void arrived(const std::string &name, const std::string &bytes)
+{
+    const QString file = QString::fromStdString(name);
+    s_pngs.insert_or_assign(file, QByteArray(bytes.data(), qsizetype(bytes.size())));
+    const auto waiting = s_waiting.find(file);
+    if (waiting == s_waiting.end())
+        return;
+    const auto waiters = std::move(waiting->second);
+    s_waiting.erase(waiting);
+    for (const auto &[context, then] : waiters) {
+        if (context)
+            then();
+    }
+}
+
+// Not to be had (offline before the worker kept it, or not the build's):
+// asked again at the next change of scale.
+void missing(const std::string &name)
+{
+    s_waiting.erase(QString::fromStdString(name));
+}
+
+} // namespace
+
+std::set<int> scales(const QString &)
+{
+    return s_scales;
+}
+
+std::set<int> atHand(const QString &folder)
+{
+    takeHanded(folder);
+    std::set<int> found;
+    for (const int percent : s_scales) {
+        if (s_pngs.count(fileName(folder, percent)))
+            found.insert(percent);
+    }
+    return found;
+}
+
+QByteArray png(const QString &folder, int percent)
+{
+    takeHanded(folder);
+    const auto found = s_pngs.find(fileName(folder, percent));
+    return found != s_pngs.end() ? found->second : QByteArray();
+}
+
+void request(const QString &folder, int percent, QObject *context, std::function<void()> then)
+{
+    if (!s_scales.count(percent))
+        return;
+    const QString name = fileName(folder, percent);
+    if (s_pngs.count(name)) {
+        then();
+        return;
+    }
+    auto &waiters = s_waiting[name];
+    const bool first = waiters.empty();
+    waiters.emplace_back(context, std::move(then));
+    if (first)
+        rukatto_picture_fetch(name.toUtf8().constData());
+}
+
+} // namespace PictureFiles
+
+EMSCRIPTEN_BINDINGS(rukatto_picture_files)
+{
+    emscripten::function("rukattoPictureArrived", &PictureFiles::arrived);
+    emscripten::function("rukattoPictureMissing", &PictureFiles::missing);
+}
