@@ -45,7 +45,7 @@ Picture::Picture(const QString &objectName, const QString &svgPath, QWidget *par
 const QPixmap &Picture::rendered(qreal devicePixelRatio)
 {
     const int wanted = pictureScaleFor(m_scales, devicePixelRatio);
-    const int drawn = m_atHand.count(wanted) ? wanted : pictureScaleFor(m_atHand, devicePixelRatio);
+    const int drawn = m_atHand.contains(wanted) ? wanted : pictureScaleFor(m_atHand, devicePixelRatio);
     if (m_cache.isNull() || !qFuzzyCompare(m_cache.devicePixelRatio(), devicePixelRatio) || drawn != m_cachePercent) {
         if (drawn != wanted) {
             // Drawn anew once it has come; until then the best at hand.

@@ -63,7 +63,7 @@ void takeHanded(const QString &folder)
 {
     for (const int percent : s_scales) {
         const QString name = fileName(folder, percent);
-        if (s_pngs.count(name))
+        if (s_pngs.contains(name))
             continue;
         const QByteArray utf8 = name.toUtf8();
         const int length = rukatto_picture_length(utf8.constData());
@@ -109,7 +109,7 @@ std::set<int> atHand(const QString &folder)
     takeHanded(folder);
     std::set<int> found;
     for (const int percent : s_scales) {
-        if (s_pngs.count(fileName(folder, percent)))
+        if (s_pngs.contains(fileName(folder, percent)))
             found.insert(percent);
     }
     return found;
@@ -124,10 +124,10 @@ QByteArray png(const QString &folder, int percent)
 
 void request(const QString &folder, int percent, QObject *context, std::function<void()> then)
 {
-    if (!s_scales.count(percent))
+    if (!s_scales.contains(percent))
         return;
     const QString name = fileName(folder, percent);
-    if (s_pngs.count(name)) {
+    if (s_pngs.contains(name)) {
         then();
         return;
     }

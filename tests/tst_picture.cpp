@@ -76,7 +76,7 @@ std::set<int> atHand(const QString &)
 
 QByteArray png(const QString &, int percent)
 {
-    if (!s_files.atHand.count(percent))
+    if (!s_files.atHand.contains(percent))
         return {};
     // Rounded as the build rounds it.
     QImage image((QSizeF(s_files.logical) * (percent / 100.0)).toSize(), QImage::Format_RGB32);
@@ -95,6 +95,25 @@ void request(const QString &, int percent, QObject *context, std::function<void(
 }
 
 } // namespace PictureFiles
+
+// Sees a repaint asked for or done on the widgets it watches.
+class RepaintWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit RepaintWatch(bool *seen) : m_seen(seen) {}
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Paint)
+            *m_seen = true;
+        return false;
+    }
+
+private:
+    bool *m_seen;
+};
 
 class TestPicture : public QObject
 {
@@ -234,17 +253,7 @@ void TestPicture::drawnAnewOnceItsScaleHasCome()
     QCOMPARE(s_files.asked, std::vector<int>{200});
     // Its coming asks for a repaint, which draws from it.
     bool repaintAsked = false;
-    struct Watch : QObject
-    {
-        bool *seen;
-        explicit Watch(bool *s) : seen(s) {}
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Paint)
-                *seen = true;
-            return false;
-        }
-    } watch(&repaintAsked);
+    RepaintWatch watch(&repaintAsked);
     window.installEventFilter(&watch);
     picture->installEventFilter(&watch);
     s_files.arrive(200);
