@@ -49,7 +49,6 @@ options+=(
     # Gestures (the program's pinch is the page's), line edits and spin
     # boxes, and the validators only those use: none in the program.
     -no-feature-gestures -no-feature-lineedit -no-feature-spinbox -no-feature-validator
-    -no-feature-imageformat_xpm
 )
 # Qt's source as changed for the browser (patches/, applied by build_qt.sh):
 # FreeType with the TrueType driver alone, the program's fonts being
