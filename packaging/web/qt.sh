@@ -53,7 +53,8 @@ options+=(
 # Qt's source as changed for the browser (patches/, applied by build_qt.sh):
 # FreeType with the TrueType driver alone, the program's fonts being
 # TrueType (01); Qt without regular expressions, which three places in 6.4
-# still asked for (02 to 04).
+# still asked for (02 to 04); no RHI, which the browser platform never
+# flushes through, composing with an OpenGL compositor of its own (07).
 
 qt_key_inputs() {
     emcc --version | sed -n 1p
