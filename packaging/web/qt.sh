@@ -54,9 +54,11 @@ options+=(
 # FreeType with the TrueType driver alone, the program's fonts being
 # TrueType (01); Qt without regular expressions, which three places in 6.4
 # still asked for (02 to 04); FreeType without the Adobe Glyph List, which
-# only Type 1 and CFF fonts without a Unicode charmap need (05); and the
+# only Type 1 and CFF fonts without a Unicode charmap need (05); the
 # widgets' debug dump without a string stream, which alone brought the C++
-# library's streams and locales into the link (06).
+# library's streams and locales into the link (06); no RHI, which the
+# browser platform never flushes through, composing with an OpenGL
+# compositor of its own (07).
 
 qt_key_inputs() {
     emcc --version | sed -n 1p
