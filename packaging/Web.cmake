@@ -26,18 +26,20 @@ set(RUKATTO_WASM_MAXIMUM_MEMORY 64MB CACHE STRING "The most the browser build's 
 target_link_libraries(rukatto PRIVATE -sDISABLE_EXCEPTION_CATCHING=0
     -sINITIAL_MEMORY=${RUKATTO_WASM_INITIAL_MEMORY} -sMAXIMUM_MEMORY=${RUKATTO_WASM_MAXIMUM_MEMORY}
     -sDYNAMIC_EXECUTION=0)
-# Five of Qt's resources are left out of the link, 900 KB gzipped of the
+# Six of Qt's resources are left out of the link, 900 KB gzipped of the
 # download: the three fonts Qt's browser platform brings for programs that
 # bring none (this one draws only with its own, below), Widgets' bitmaps
 # of the standard icons, of which this program shows only the message
 # boxes', drawn in components/BoxIcons_web.cpp instead, the macOS style's
-# bitmaps, the Qt logo of the box about Qt, and the shaders of Gui's RHI
+# bitmaps, the Qt logo of the box about Qt, the colour profile of Gui's PDF
+# writer, which the program never uses, and the shaders of Gui's RHI
 # compositor, which Qt for the browser is built without
 # (packaging/web/patches/).
 foreach(_rukatto_unused Qt6::QWasmIntegrationPlugin_resources_1 Qt6::Widgets_resources_1
-                        Qt6::Widgets_resources_2 Qt6::Widgets_resources_3 Qt6::Gui_resources_2)
+                        Qt6::Widgets_resources_2 Qt6::Widgets_resources_3 Qt6::Gui_resources_1
+                        Qt6::Gui_resources_2)
     get_target_property(_rukatto_objects ${_rukatto_unused} IMPORTED_OBJECTS_RELEASE)
-    if(NOT _rukatto_objects MATCHES "qrc_(wasmfonts|qstyle|qstyle1|qmessagebox|gui_shaders)[.]cpp")
+    if(NOT _rukatto_objects MATCHES "qrc_(wasmfonts|qstyle|qstyle1|qmessagebox|qpdf|gui_shaders)[.]cpp")
         message(FATAL_ERROR "${_rukatto_unused} is not the resource it was: ${_rukatto_objects}")
     endif()
     set_property(TARGET ${_rukatto_unused} PROPERTY IMPORTED_OBJECTS_RELEASE "")

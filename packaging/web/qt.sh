@@ -58,7 +58,8 @@ options+=(
 # widgets' debug dump without a string stream, which alone brought the C++
 # library's streams and locales into the link (06); no RHI, which the
 # browser platform never flushes through, composing with an OpenGL
-# compositor of its own (07).
+# compositor of its own (07); no cache of linked shader programs, WebGL
+# having no program binaries to cache (08).
 
 qt_key_inputs() {
     emcc --version | sed -n 1p
