@@ -193,6 +193,9 @@ async function compileProgram() {
   const [hash, bytes] = hashHere ? await digestOf(chunks, length) : [integrity, joined(chunks, length)];
   if (hash !== integrity)
     throw notTheBuilds(name);
+  // Marks of how far a start got (the browser test reads them when the
+  // window never comes).
+  performance.mark("rukatto: module received");
   if (!streaming)
     return WebAssembly.compile(bytes);
   const error = await compileFailed;
@@ -349,7 +352,10 @@ function run(module, picture) {
     qtContainerElements: [canvas],
     qtFontDpi: 96,
     instantiateWasm(imports, instantiated) {
-      WebAssembly.instantiate(module, imports).then((instance) => instantiated(instance, module),
+      WebAssembly.instantiate(module, imports).then((instance) => {
+        performance.mark("rukatto: module instantiated");
+        instantiated(instance, module);
+      },
         (error) => fail(policyRefusesWasm(error) ? wasmRefused() : isMemory(error) ? memoryRefused() : error));
       return {};
     },
@@ -413,6 +419,7 @@ function start() {
   const runtime = loadRuntime();
   if (!webGLWorks())
     return fail(new CannotStart("このブラウザーでは WebGL（画面をえがく機能）が使えません。ブラウザーの設定やグラフィックスの制限を確かめてください。"));
+  compiled.then(() => performance.mark("rukatto: module compiled"), () => {});
   Promise.all([compiled, runtime]).then(([module]) => stopped || run(module, picture), fail);
 }
 start();

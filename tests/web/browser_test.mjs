@@ -74,7 +74,7 @@ for (const engine of engines) {
         for (let attempt = 1; ; attempt++) {
           const failure = await runCheck(check, t);
           if (failure && attempt === 1 && engine.engineDied?.(failure)) {
-            t.diagnostic(`${engine.name}'s page died under the check (${failure.message.split("\n")[0]}): run once more`);
+            t.diagnostic(`${engine.name} failed the page under the check (${failure.message.split("\n")[0]}): run once more`);
             continue;
           }
           if (failure)

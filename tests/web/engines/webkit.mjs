@@ -17,11 +17,23 @@ export const cannot = {
   zoom: "WebDriver can neither zoom the page nor pinch it",
 };
 
-// WebKitGTK 2.50's web process now and then dies of a segmentation fault
-// inside JavaScriptCore (the kernel's log names libjavascriptcoregtk), in
-// whichever check is running; its driver then answers that the session was
-// deleted. The check is run once more, and says so.
-export const engineDied = (error) => /session deleted because of page crash or hang/.test(error?.message ?? "");
+// WebKitGTK 2.50's JavaScriptCore now and then fails the page under a
+// check, whichever check is running, on a build that Chromium and Firefox
+// (and the module built with AddressSanitizer) run through without a fault:
+// - its web process dies of a segmentation fault (the kernel's log names
+//   libjavascriptcoregtk), and its driver answers that the session was
+//   deleted;
+// - a function of the module traps with an out-of-bounds access, a
+//   different one from run to run (seen in Qt's text layout);
+// - the module, compiled and instantiated, never draws its first frame;
+// - under load, its driver gives up making a new session.
+// Such a check is run once more, and says so; a second failure fails it.
+export const engineDied = (error) => [
+  /session deleted because of page crash or hang/,
+  /page errors: RuntimeError: Out of bounds memory access/,
+  /for the first window[^]*module instantiated/,
+  /WebDriver POST \/session: The operation was aborted due to timeout/,
+].some((fault) => fault.test(error?.message ?? ""));
 
 const Keys = { Space: "\uE00D", Tab: "\uE004", Enter: "\uE007", Escape: "\uE00C" };
 
