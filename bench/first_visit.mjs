@@ -63,7 +63,7 @@ const chromiumArgs = ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsaf
                       "--no-first-run", "--disable-quic"];
 
 const layout = JSON.parse(await readFile(join(build, "layout.json"), "utf8"));
-const picture = await readFile(join(build, "window/pictures/crossing/100.png"));
+const picture = await readFile(join(build, "site/crossing-100.png"));
 // Where the page puts the narrowed window: centred, as in_page.js expects it.
 const origin = {
   x: Math.floor((viewport.width - (layout.window.CollapsedWidth - layout.window.FrameAllowance)) / 2),
