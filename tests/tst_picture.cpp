@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -301,7 +303,9 @@ void TestPicture::sizeFromTheSmallestAtHand()
 // side.
 int main(int argc, char **argv)
 {
-    QTemporaryDir folder;
+    // In the working folder, and named relative to it: the platform's
+    // arguments are split at each colon, which a Windows path's drive has.
+    QTemporaryDir folder(QStringLiteral("tst_picture-XXXXXX"));
     QJsonArray screens;
     int x = 0;
     for (const qreal ratio : Ratios) {
@@ -318,7 +322,8 @@ int main(int argc, char **argv)
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(QJsonObject{{"screens", screens}}).toJson()) < 0)
         qFatal("cannot write %s", qPrintable(config));
     file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+    const QString relative = QDir::current().relativeFilePath(QFileInfo(config).absoluteFilePath());
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(relative));
     QApplication app(argc, argv);
     TestPicture test;
     QTEST_SET_MAIN_SOURCE_PATH
