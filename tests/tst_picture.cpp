@@ -300,7 +300,9 @@ void TestPicture::sizeFromTheSmallestAtHand()
 }
 
 // The offscreen platform with a screen for each ratio in Ratios, side by
-// side.
+// side. The ratio comes from the screen's logical DPI, through Qt's high-DPI
+// scaling: a screen's own "dpr" reaches a shown window on Qt 6.4 only, and
+// the test shows one.
 int main(int argc, char **argv)
 {
     // In the working folder, and named relative to it: the platform's
@@ -314,7 +316,7 @@ int main(int argc, char **argv)
                                    {"y", 0},
                                    {"width", 800},
                                    {"height", 600},
-                                   {"dpr", ratio}});
+                                   {"logicalDpi", qRound(96 * ratio)}});
         x += 800;
     }
     const QString config = folder.filePath(QStringLiteral("screens.json"));
