@@ -73,7 +73,7 @@ for (const engine of engines) {
       test(check.name, { skip: reason ?? false, timeout: 240000 }, async (t) => {
         for (let attempt = 1; ; attempt++) {
           const failure = await runCheck(check, t);
-          if (failure && attempt === 1 && engine.engineDied?.(failure)) {
+          if (failure && attempt === 1 && engine.engineFault?.(failure)) {
             t.diagnostic(`${engine.name} failed the page under the check (${failure.message.split("\n")[0]}): run once more`);
             continue;
           }

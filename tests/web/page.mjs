@@ -50,28 +50,32 @@ export class Page {
     const ms = await this.waitFor(() => window.__rukattoTest?.samples.find(([, s]) => s === "B/R")?.[0],
                                   null, { timeout: 30000, what: "the first window, car blue and walker red" })
       .catch(async (e) => {
-        // What the page showed instead, and which of its files had come.
-        const seen = await this.driver.evaluate(async () => ({
-          visibility: document.visibilityState,
-          framesIn500ms: await new Promise((done) => {
-            let frames = 0;
-            const count = () => { frames++; requestAnimationFrame(count); };
-            requestAnimationFrame(count);
-            setTimeout(() => done(frames), 500);
-          }),
-          canvasContext: !Object.hasOwn(document.getElementById("qtcanvas"), "getContext"),
-          message: document.getElementById("message")?.innerText,
-          progress: document.getElementById("progress")?.getAttribute("aria-valuenow"),
-          worker: navigator.serviceWorker?.controller?.state ?? "none",
-          marks: performance.getEntriesByType("mark").map((m) => `${m.name} ${Math.round(m.startTime)}`),
-          files: performance.getEntriesByType("resource").map((r) =>
-            `${new URL(r.name).pathname.split("/").pop()} ${Math.round(r.responseEnd)}`),
-        })).catch((f) => f.message);
-        e.message += `\n   the page then: ${JSON.stringify(seen)}`;
+        e.message += `\n   the page then: ${JSON.stringify(await this.startState())}`;
         throw e;
       });
     this.firstWindows.push(Math.round(ms));
     return Math.round(ms);
+  }
+
+  // What the page shows while the first window has not come, which of its
+  // files have, and how far the start got (page.js's marks).
+  startState() {
+    return this.driver.evaluate(async () => ({
+      visibility: document.visibilityState,
+      framesIn500ms: await new Promise((done) => {
+        let frames = 0;
+        const count = () => { frames++; requestAnimationFrame(count); };
+        requestAnimationFrame(count);
+        setTimeout(() => done(frames), 500);
+      }),
+      canvasContext: !Object.hasOwn(document.getElementById("qtcanvas"), "getContext"),
+      message: document.getElementById("message")?.innerText,
+      progress: document.getElementById("progress")?.getAttribute("aria-valuenow"),
+      worker: navigator.serviceWorker?.controller?.state ?? "none",
+      marks: performance.getEntriesByType("mark").map((m) => `${m.name} ${Math.round(m.startTime)}`),
+      files: performance.getEntriesByType("resource").map((r) =>
+        `${new URL(r.name).pathname.split("/").pop()} ${Math.round(r.responseEnd)}`),
+    })).catch((f) => f.message);
   }
 
   evaluate(fn, arg) {

@@ -28,7 +28,7 @@ export const cannot = {
 // - the module, compiled and instantiated, never draws its first frame;
 // - under load, its driver gives up making a new session.
 // Such a check is run once more, and says so; a second failure fails it.
-export const engineDied = (error) => [
+export const engineFault = (error) => [
   /session deleted because of page crash or hang/,
   /page errors: RuntimeError: Out of bounds memory access/,
   /for the first window[^]*module instantiated/,
