@@ -26,6 +26,21 @@ set(RUKATTO_WASM_MAXIMUM_MEMORY 64MB CACHE STRING "The most the browser build's 
 target_link_libraries(rukatto PRIVATE -sDISABLE_EXCEPTION_CATCHING=0
     -sINITIAL_MEMORY=${RUKATTO_WASM_INITIAL_MEMORY} -sMAXIMUM_MEMORY=${RUKATTO_WASM_MAXIMUM_MEMORY}
     -sDYNAMIC_EXECUTION=0)
+# The module in two (Binaryen's wasm-split), so that the window waits for
+# the code its start calls alone, about half: rukatto.wasm holds the
+# functions named in start_functions.txt, rukatto.deferred.wasm the rest,
+# which the page fetches once the module has come and hands to the
+# runtime's loadSplitModule at the first call into it. The link leaves the
+# whole module, with its functions' names, as rukatto.wasm.orig (and
+# rukatto.wasm instrumented to write which functions ran, the module of
+# RUKATTO_WASM_START_PROFILE's build). A function missing from the list
+# still runs, later: scripts/start-functions writes the list anew from
+# what the start calls in the three browsers.
+target_link_libraries(rukatto PRIVATE -sSPLIT_MODULE=1 --profiling-funcs -Wno-experimental)
+option(RUKATTO_WASM_START_PROFILE
+       "Serve the module whole, instrumented to write which functions ran (scripts/start-functions)" OFF)
+set(RUKATTO_WASM_START_FUNCTIONS ${web}/start_functions.txt)
+find_program(RUKATTO_WASM_SPLIT wasm-split REQUIRED)
 # Six of Qt's resources are left out of the link, 900 KB gzipped of the
 # download: the three fonts Qt's browser platform brings for programs that
 # bring none (this one draws only with its own, below), Widgets' bitmaps
@@ -134,16 +149,46 @@ foreach(n IN LISTS RUKATTO_PICTURE_SCALES)
 endforeach()
 list(JOIN _rukatto_crossing_names "," _rukatto_crossing_list)
 
+# The program as the site serves it, in program/: rukatto.js, and the
+# module split in two by the list of the start's functions, or whole and
+# instrumented in a build that gathers that list.
+set(_rukatto_program ${CMAKE_BINARY_DIR}/program)
+set(_rukatto_linked $<TARGET_FILE_DIR:rukatto>)
+if(RUKATTO_WASM_START_PROFILE)
+    set(_rukatto_program_files rukatto.wasm)
+    add_custom_command(OUTPUT ${_rukatto_program}/rukatto.js ${_rukatto_program}/rukatto.wasm
+        COMMAND ${CMAKE_COMMAND} -E copy ${_rukatto_linked}/rukatto.js ${_rukatto_linked}/rukatto.wasm
+                ${_rukatto_program}/
+        DEPENDS rukatto
+        COMMENT "The module whole, instrumented to write which functions ran"
+        VERBATIM)
+else()
+    set(_rukatto_program_files rukatto.wasm rukatto.deferred.wasm)
+    add_custom_command(OUTPUT ${_rukatto_program}/rukatto.js ${_rukatto_program}/rukatto.wasm
+                              ${_rukatto_program}/rukatto.deferred.wasm
+        COMMAND ${CMAKE_COMMAND} -E copy ${_rukatto_linked}/rukatto.js ${_rukatto_program}/
+        COMMAND ${CMAKE_COMMAND} -DWASM_SPLIT=${RUKATTO_WASM_SPLIT} -DMODULE=${_rukatto_linked}/rukatto.wasm.orig
+                -DFUNCTIONS=${RUKATTO_WASM_START_FUNCTIONS} -DPRIMARY=${_rukatto_program}/rukatto.wasm
+                -DDEFERRED=${_rukatto_program}/rukatto.deferred.wasm -P ${web}/split_module.cmake
+        DEPENDS rukatto ${RUKATTO_WASM_START_FUNCTIONS} ${web}/split_module.cmake
+        COMMENT "Splitting the module: the start's functions, and the rest"
+        VERBATIM)
+endif()
+set(_rukatto_program_outputs)
+foreach(file IN ITEMS rukatto.js ${_rukatto_program_files})
+    list(APPEND _rukatto_program_outputs ${_rukatto_program}/${file})
+endforeach()
+
 # The page, its manifest and icons (the window icon's SVG, rendered for the
 # tab, the home screen and the installed app). The page names the program's
 # files and the crossing's PNGs with their sizes and hashes.
 set(_rukatto_fill_page ${CMAKE_COMMAND} -DLAYOUT=${RUKATTO_LAYOUT_JSON} -DDESCRIPTION=${PROJECT_DESCRIPTION})
 add_custom_command(OUTPUT ${site}/index.html
-    COMMAND ${_rukatto_fill_page} -DPICTURE=${_rukatto_look}.b64 -DPROGRAM=$<TARGET_FILE_DIR:rukatto>
+    COMMAND ${_rukatto_fill_page} -DPICTURE=${_rukatto_look}.b64 -DPROGRAM=${_rukatto_program}
             -DSITE=${site} -DPICTURES=${_rukatto_crossing_list}
             -DIN=${web}/index.html.in -DOUT=${site}/index.html -P ${web}/fill_page.cmake
-    DEPENDS ${web}/fill_page.cmake ${RUKATTO_LAYOUT_JSON} ${_rukatto_look}.b64 ${web}/index.html.in rukatto
-            ${_rukatto_crossing_pngs}
+    DEPENDS ${web}/fill_page.cmake ${RUKATTO_LAYOUT_JSON} ${_rukatto_look}.b64 ${web}/index.html.in
+            ${_rukatto_program_outputs} ${_rukatto_crossing_pngs}
     COMMENT "The page, with the window's caption, size and first look"
     VERBATIM)
 add_custom_command(OUTPUT ${site}/manifest.webmanifest
@@ -160,16 +205,15 @@ rukatto_render(OUTPUTS _rukatto_web_icons SVG ${PROJECT_SOURCE_DIR}/assets/icon.
 # The program beside the page, then the service worker,
 # which names every file with its hash. Every scale of the crossing is kept,
 # so that offline a zoom still finds its scale.
-set(_rukatto_site_files index.html manifest.webmanifest mirror.js page.js rukatto.js rukatto.wasm
+set(_rukatto_site_files index.html manifest.webmanifest mirror.js page.js rukatto.js ${_rukatto_program_files}
     icon-16.png icon-32.png icon-180.png icon-192.png icon-512.png ${_rukatto_crossing_names})
 # Kept by the worker only once the page asks for them.
 set(_rukatto_site_later RukattoGothicMore.ttf)
 add_custom_command(OUTPUT ${site}/sw.js
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:rukatto> $<TARGET_FILE_DIR:rukatto>/rukatto.wasm
-            ${site}/
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${_rukatto_program_outputs} ${site}/
     COMMAND /usr/bin/python3 ${web}/service_worker.py ${site} ${web}/sw.js.in ${_rukatto_site_files}
             --later ${_rukatto_site_later}
-    DEPENDS rukatto ${web}/sw.js.in ${web}/service_worker.py ${_rukatto_web_icons} ${_rukatto_crossing_pngs}
+    DEPENDS ${_rukatto_program_outputs} ${web}/sw.js.in ${web}/service_worker.py ${_rukatto_web_icons} ${_rukatto_crossing_pngs}
             ${site}/RukattoGothicMore.ttf
             ${site}/index.html ${site}/manifest.webmanifest ${site}/mirror.js ${site}/page.js
     COMMENT "Laying out the site with its service worker"
@@ -182,7 +226,7 @@ add_custom_command(OUTPUT ${site}/sw.js
 # page, its manifest and the worker: a few hundred bytes each, and the page
 # is what a school may change, when a .br beside it would go stale.
 find_program(RUKATTO_BROTLI brotli REQUIRED)
-set(_rukatto_site_brotli mirror.js page.js rukatto.js rukatto.wasm RukattoGothicMore.ttf)
+set(_rukatto_site_brotli mirror.js page.js rukatto.js ${_rukatto_program_files} RukattoGothicMore.ttf)
 set(_rukatto_brotli_outputs)
 foreach(file IN LISTS _rukatto_site_brotli)
     list(APPEND _rukatto_brotli_outputs ${site}/${file}.br)

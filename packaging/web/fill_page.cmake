@@ -4,7 +4,8 @@
 # window's caption (window/Titles.h), and it is never smaller than the
 # widened window. The page also gets the window's first look as a picture
 # (PICTURE, a PNG's base64), and the size and SHA-256 of each of the
-# program's files in PROGRAM (the folder of rukatto.js and rukatto.wasm):
+# program's files in PROGRAM (the folder of rukatto.js, rukatto.wasm and
+# rukatto.deferred.wasm):
 # its progress bar counts the bytes, and it starts no file but the build's;
 # so too each of the PICTURES beside the page in SITE (comma-separated names:
 # the crossing's PNGs, of which it fetches one for its screen's scale).
@@ -71,9 +72,15 @@ function(integrity file out)
 endfunction()
 
 if(DEFINED PROGRAM)
-    foreach(name js wasm)
-        file(SIZE ${PROGRAM}/rukatto.${name} RUKATTO_${name}_SIZE)
-        integrity(${PROGRAM}/rukatto.${name} RUKATTO_${name}_INTEGRITY)
+    # rukatto.deferred.wasm, the module's second part, is left unnamed
+    # where the module is whole.
+    foreach(name js wasm deferred.wasm)
+        string(REPLACE "." "_" var ${name})
+        if(name STREQUAL "deferred.wasm" AND NOT EXISTS ${PROGRAM}/rukatto.${name})
+            continue()
+        endif()
+        file(SIZE ${PROGRAM}/rukatto.${name} RUKATTO_${var}_SIZE)
+        integrity(${PROGRAM}/rukatto.${name} RUKATTO_${var}_INTEGRITY)
     endforeach()
     file(SHA256 ${PROGRAM}/rukatto.js hash)
     string(SUBSTRING "${hash}" 0 16 RUKATTO_js_VERSION)

@@ -78,6 +78,13 @@ const wasmFile = { name: "rukatto.wasm", address: "rukatto.wasm", size: Number(d
 // ("crossing-125.png").
 const pictureFiles = Object.fromEntries(Object.entries(JSON.parse(document.currentScript.dataset.pictures))
   .map(([name, { size, integrity }]) => [name, { name, address: name, size, integrity }]));
+// The module's second part: the functions the start does not call, split
+// from rukatto.wasm at build time (none where the build serves the module
+// whole).
+const deferredFile = document.currentScript.dataset.deferredSize ? {
+  name: "rukatto.deferred.wasm", address: "rukatto.deferred.wasm",
+  size: Number(document.currentScript.dataset.deferredSize),
+  integrity: document.currentScript.dataset.deferredIntegrity } : null;
 const jsFile = (() => {
   const link = document.querySelector('link[rel="preload"][data-file="rukatto.js"]');
   return { name: "rukatto.js", address: link.getAttribute("href"), size: Number(link.dataset.size),
@@ -226,6 +233,91 @@ async function fetchChecked({ name, address, integrity }) {
   return bytes;
 }
 
+// The module's second part, compiled once it has come. On a first visit it
+// is fetched once rukatto.wasm has come, while the program starts; where
+// the worker keeps the site, both are on the device, and the program
+// starts with both.
+let deferredModule = null;
+let deferredComing = null;
+function fetchDeferred() {
+  deferredComing ??= fetchChecked(deferredFile).then((bytes) => WebAssembly.compile(bytes))
+    .then((compiled) => {
+      deferredModule ??= compiled;
+    });
+  return deferredComing;
+}
+
+// A call into the second part before it has come: it is fetched at once
+// and the program waits, with the browser's synchronous request (its bytes
+// as text, one byte a character) and a hash worked out here, as the
+// browser's own are not synchronous. WebKit ends such a request after
+// 10 s with what has come, nothing: fewer bytes than the part's are a
+// cut link.
+function deferredNow() {
+  performance.mark("rukatto: second part fetched at once");
+  const { name, address, integrity } = deferredFile;
+  const request = new XMLHttpRequest();
+  try {
+    request.open("GET", address, false);
+    request.overrideMimeType("text/plain; charset=x-user-defined");
+    request.send();
+  } catch (e) {
+    throw notReceived(name, null);
+  }
+  if (request.status !== 200)
+    throw notReceived(name, request);
+  const text = request.responseText;
+  if (text.length < deferredFile.size)
+    throw notReceived(name, null);
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; i++)
+    bytes[i] = text.charCodeAt(i);
+  if (sha256(bytes) !== integrity)
+    throw notTheBuilds(name);
+  return new WebAssembly.Module(bytes);
+}
+
+// SHA-256 (FIPS 180-4) of bytes, as an integrity check names it.
+function sha256(bytes) {
+  const k = new Uint32Array(64), h = new Uint32Array(8);
+  // The first 32 bits of the fractional parts of the primes' square roots
+  // (h) and cube roots (k).
+  for (let n = 2, found = 0; found < 64; n++) {
+    if ([...Array(n).keys()].slice(2).some((d) => n % d === 0))
+      continue;
+    if (found < 8)
+      h[found] = (Math.sqrt(n) % 1) * 2 ** 32;
+    k[found++] = (Math.cbrt(n) % 1) * 2 ** 32;
+  }
+  const length = bytes.length, padded = new Uint8Array(Math.ceil((length + 9) / 64) * 64);
+  padded.set(bytes);
+  padded[length] = 0x80;
+  const view = new DataView(padded.buffer);
+  view.setUint32(padded.length - 8, Math.floor(length / 2 ** 29));
+  view.setUint32(padded.length - 4, length * 8);
+  const w = new Uint32Array(64);
+  const rotate = (x, n) => (x >>> n) | (x << (32 - n));
+  for (let at = 0; at < padded.length; at += 64) {
+    for (let i = 0; i < 16; i++)
+      w[i] = view.getUint32(at + i * 4);
+    for (let i = 16; i < 64; i++) {
+      const s0 = rotate(w[i - 15], 7) ^ rotate(w[i - 15], 18) ^ (w[i - 15] >>> 3);
+      const s1 = rotate(w[i - 2], 17) ^ rotate(w[i - 2], 19) ^ (w[i - 2] >>> 10);
+      w[i] = w[i - 16] + s0 + w[i - 7] + s1;
+    }
+    let [a, b, c, d, e, f, g, hh] = h;
+    for (let i = 0; i < 64; i++) {
+      const t1 = hh + (rotate(e, 6) ^ rotate(e, 11) ^ rotate(e, 25)) + ((e & f) ^ (~e & g)) + k[i] + w[i];
+      const t2 = (rotate(a, 2) ^ rotate(a, 13) ^ rotate(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
+      [hh, g, f, e, d, c, b, a] = [g, f, e, (d + t1) | 0, c, b, a, (t1 + t2) | 0];
+    }
+    [a, b, c, d, e, f, g, hh].forEach((v, i) => { h[i] += v; });
+  }
+  const digest = new Uint8Array(32);
+  h.forEach((v, i) => new DataView(digest.buffer).setUint32(i * 4, v));
+  return "sha256-" + btoa(String.fromCharCode(...digest));
+}
+
 // rukatto.js, which defines createQtAppInstance. The browser checks its
 // hash; where it will not run it, one more request finds out why.
 function loadRuntime() {
@@ -342,10 +434,11 @@ function run(module, picture) {
       return;
     preview?.remove();
     message.hidden = true;
-    // Only now: on a first visit the worker's own downloads would share
-    // the link with the program's.
+    // Only now, and once the module's second part has come: on a first
+    // visit the worker's own downloads would share the link with the
+    // program's, and ask for that part a second time.
     if ("serviceWorker" in navigator)
-      navigator.serviceWorker.register("sw.js").catch(() => {});
+      (deferredComing ?? Promise.resolve()).then(() => navigator.serviceWorker.register("sw.js")).catch(() => {});
   });
   const config = {
     // Qt's platform finds its canvas here, and the screen's font DPI.
@@ -359,6 +452,17 @@ function run(module, picture) {
         (error) => fail(policyRefusesWasm(error) ? wasmRefused() : isMemory(error) ? memoryRefused() : error));
       return {};
     },
+    // The module's second part, made at the program's first call into it,
+    // on the program's own memory and table.
+    loadSplitModule: deferredFile && ((file, imports) => {
+      try {
+        deferredModule ??= deferredNow();
+      } catch (error) {
+        fail(error);
+        throw error;
+      }
+      return [new WebAssembly.Instance(deferredModule, imports), deferredModule];
+    }),
     locateFile: (name) => name,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
@@ -420,6 +524,12 @@ function start() {
   if (!webGLWorks())
     return fail(new CannotStart("このブラウザーでは WebGL（画面をえがく機能）が使えません。ブラウザーの設定やグラフィックスの制限を確かめてください。"));
   compiled.then(() => performance.mark("rukatto: module compiled"), () => {});
-  Promise.all([compiled, runtime]).then(([module]) => stopped || run(module, picture), fail);
+  // A first visit fetches the second part once the first has come; a
+  // site the worker keeps has both at hand.
+  const kept = !!navigator.serviceWorker?.controller;
+  if (deferredFile && !kept)
+    compiled.then(() => fetchDeferred().catch(fail), () => {});
+  Promise.all([compiled, runtime, deferredFile && kept && fetchDeferred()])
+    .then(([module]) => stopped || run(module, picture), fail);
 }
 start();

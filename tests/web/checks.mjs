@@ -38,6 +38,10 @@ export const checks = [
     note(`first window ${ms} ms (page loaded ${parts.pageLoadedMs} ms, rukatto.js ${parts.jsFetchedMs} ms, ` +
          `rukatto.wasm ${parts.wasmFetchedMs} ms)`);
     assert.equal(await page.evaluate(() => document.title), "Rukatto （るかっと）");
+    // The start called nothing in the module's second part, which comes
+    // after it.
+    assert.equal(await page.evaluate(() => performance.getEntriesByName("rukatto: second part fetched at once").length), 0,
+                 "the start called into the module's second part: scripts/start-functions writes the list of the first's anew");
     assert.equal((await server.errorLog()).slice(logged), "", "the server's error log");
     await shot(page, "collapsed-1x");
   } },
@@ -97,6 +101,20 @@ export const checks = [
       await noStepFor(page, 1500, "after presses on the first look");
     } },
 
+  // A call into the module's second part before it has come (the copy
+  // whose second part comes at 128 KB/s, 「せってい」 pressed as soon as the
+  // window shows): the page fetches it there and then, checks its hash,
+  // and the program goes on.
+  { name: "a call into the module's second part before it has come fetches it at once, and the program goes on",
+    run: async ({ open }) => {
+      const page = await open();
+      await page.load("/slow-deferred/");
+      await page.click("ButtonSet");
+      await page.waitForWindow((w) => w.expanded, "widened", 60000);
+      assert.equal(await page.evaluate(() => performance.getEntriesByName("rukatto: second part fetched at once").length), 1,
+                   "the second part was not fetched at once: 「せってい」 calls no function of it");
+    } },
+
   // Each reason the program cannot start, made to happen by the server, or
   // for what only a browser lacks, by the test's script in the page
   // (in_page.js): in a few seconds the loading line gives way to the words
@@ -106,6 +124,8 @@ export const checks = [
       ["its module is not the build's", cannotStart.altered, "rukatto.wasm がこの版のものではありません"],
       ["its picture of the crossing is not on the server (404)", cannotStart.missingPicture,
        "サーバーに crossing-100.png がありません（404 Not Found）"],
+      ["its module's second part is not on the server (404)", cannotStart.missingDeferred,
+       "サーバーに rukatto.deferred.wasm がありません（404 Not Found）"],
       ["the policy forbids WebAssembly (no 'wasm-unsafe-eval')", cannotStart.noWasmEval,
        "Content-Security-Policy）が WebAssembly を許していません"],
       ["the browser has no WebAssembly", "/#no-webassembly", "このブラウザーは WebAssembly を使えない"],

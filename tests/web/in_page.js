@@ -54,11 +54,14 @@
     return made;
   };
 
-  // The module's memory: exported by the module, or given to it.
+  // The module's memory: exported by the module, or given to it. Its
+  // exports too, for a build that writes which functions ran
+  // (packaging/web/start_functions.mjs).
   const keepMemory = (result, imports) => {
     const instance = result instanceof WebAssembly.Instance ? result : result.instance;
     const candidates = [...Object.values(instance?.exports ?? {}), ...Object.values(imports?.env ?? {})];
     t.memory = candidates.find((v) => v instanceof WebAssembly.Memory) ?? t.memory;
+    t.exports = instance?.exports ?? t.exports;
     return result;
   };
   for (const name of window.WebAssembly ? ["instantiate", "instantiateStreaming"] : []) {

@@ -32,9 +32,10 @@ const web = join(dirname(fileURLToPath(import.meta.url)), "../../packaging/web")
 
 // Copies of the site on the same host, by folder: "class3" has a class's
 // settings file (`classFile`), "broken" one the server fails to send. The
-// copies that cannot start, each for its own reason (`cannotStart`), and
-// "slow", whose rukatto.wasm comes at 2 MB/s.
-const copies = ["/class1/", "/class2/", "/class3/", "/broken/", "/3年1組/", "/slow/"];
+// copies that cannot start, each for its own reason (`cannotStart`),
+// "slow", whose rukatto.wasm comes at 2 MB/s, and "slow-deferred", whose
+// module's second part comes at 128 KB/s.
+const copies = ["/class1/", "/class2/", "/class3/", "/broken/", "/3年1組/", "/slow/", "/slow-deferred/"];
 export const cannotStart = {
   // The program's module is not on the server.
   missing: "/missing/",
@@ -46,6 +47,8 @@ export const cannotStart = {
   noWasmEval: "/no-wasm-eval/",
   // The program, but none of the crossing picture's PNGs.
   missingPicture: "/missing-picture/",
+  // The module's first part, but not its second.
+  missingDeferred: "/missing-deferred/",
 };
 const slowRate = "2m";
 // The script the test puts into each page.
@@ -165,7 +168,8 @@ export async function serve(site, inPageScript) {
     await mkdir(folder);
     for (const name of [...now, ...later, "sw.js"]) {
       const leftOut = (name === "rukatto.wasm" && [cannotStart.missing, cannotStart.altered].includes(copy)) ||
-                      (/^crossing-\d+\.png$/.test(name) && copy === cannotStart.missingPicture);
+                      (/^crossing-\d+\.png$/.test(name) && copy === cannotStart.missingPicture) ||
+                      (name === "rukatto.deferred.wasm" && copy === cannotStart.missingDeferred);
       if (!leftOut) {
         await symlink(join(main, name), join(folder, name));
         if (existsSync(join(main, name + ".br")))
@@ -217,6 +221,12 @@ http {
         location = /slow/rukatto.wasm {
             limit_rate ${slowRate};
             access_log ${root}/slow.log asked;
+        }
+        location = /slow-deferred/rukatto.deferred.wasm {
+            limit_rate 128k;
+            brotli_static on;
+            gzip on;
+            gzip_types application/wasm;
         }
         location ^~ ${cannotStart.noWasmEval} {
             add_header Content-Security-Policy "${withoutWasm}";
