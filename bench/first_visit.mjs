@@ -376,7 +376,9 @@ async function bareKeys(profile) {
   try {
     await b.page.goto(plainUrl + "/bare.html");
     await frameAfter(b, 0, (r) => r.state === "B/R", 10000);
-    return await keyToFrame(b, 3);
+    // As many presses as the program's two visits make: a frame's worth
+    // of jitter in either median moves the ratio by half.
+    return await keyToFrame(b, 6);
   } finally {
     await b.close();
   }
