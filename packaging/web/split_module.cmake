@@ -10,9 +10,19 @@
 # Names of the list the module no longer has are counted, not listed: the
 # code changed since the list was written, and those functions now come
 # with the rest.
+#
+# With -DPROFILE=<merged profile> -DKEPT=<file> in place of FUNCTIONS, the
+# split follows what an instrumented build of the module wrote as it ran
+# (start_functions.mjs), and KEPT gets the names of the functions it keeps,
+# one a line.
 
+if(DEFINED PROFILE)
+    set(by --profile=${PROFILE} --verbose)
+else()
+    set(by --keep-funcs=@${FUNCTIONS})
+endif()
 execute_process(
-    COMMAND ${WASM_SPLIT} ${MODULE} --keep-funcs=@${FUNCTIONS} -o1 ${PRIMARY} -o2 ${DEFERRED}
+    COMMAND ${WASM_SPLIT} ${MODULE} ${by} -o1 ${PRIMARY} -o2 ${DEFERRED}
             --export-prefix=% --enable-mutable-globals --enable-bulk-memory --enable-sign-ext
             --enable-nontrapping-float-to-int
     RESULT_VARIABLE failed
@@ -20,6 +30,17 @@ execute_process(
     ERROR_VARIABLE said)
 if(failed)
     message(FATAL_ERROR "wasm-split failed (${failed}):\n${said}")
+endif()
+if(DEFINED PROFILE)
+    # Names escape their spaces (\20), so ", " parts them.
+    string(REGEX MATCH "Keeping functions: [^\n]*" kept "${said}")
+    if(NOT kept)
+        message(FATAL_ERROR "wasm-split named no functions to keep")
+    endif()
+    string(REPLACE "Keeping functions: " "" kept "${kept}")
+    string(REPLACE ", " "\n" kept "${kept}")
+    file(WRITE ${KEPT} "${kept}\n")
+    return()
 endif()
 string(REGEX MATCHALL "warning: function [^\n]* does not exist" gone "${said}")
 list(LENGTH gone gone)

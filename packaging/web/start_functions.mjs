@@ -5,9 +5,10 @@
 // makes it) in Chromium, WebKitGTK and Firefox, at pixel ratios 1 and 2:
 // the start, then 「★」 by the keyboard and the mouse through a whole cycle,
 // and Tab. Each run's profile comes from the module's own memory
-// (__write_profile); Binaryen's wasm-split merges them and names the
-// functions any of them ran, from the link's whole module with its names
-// (rukatto.wasm.orig). The teacher's panel is left to the second part.
+// (__write_profile); Binaryen's wasm-split merges them, and splits the
+// link's whole module with its names (rukatto.wasm.orig) by them, as the
+// build splits it (split_module.cmake), naming the functions any of them
+// ran. The teacher's panel is left to the second part.
 //
 //   node packaging/web/start_functions.mjs BUILD_FOLDER OUT_FILE
 import { execFileSync } from "node:child_process";
@@ -15,6 +16,7 @@ import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
+import { fileURLToPath } from "node:url";
 import { Page } from "../../tests/web/page.mjs";
 import { startXvfb } from "../../tests/web/processes.mjs";
 import { serve } from "../../tests/web/server.mjs";
@@ -91,16 +93,13 @@ try {
   }
   const merged = join(work, "merged.prof");
   execFileSync("wasm-split", ["--merge-profiles", ...profiles, "-o", merged]);
-  const said = execFileSync("wasm-split", [join(build, "rukatto.wasm.orig"), `--profile=${merged}`, "--verbose",
-                                           "-o1", join(work, "first.wasm"), "-o2", join(work, "second.wasm"),
-                                           "--enable-mutable-globals", "--enable-bulk-memory", "--enable-sign-ext",
-                                           "--enable-nontrapping-float-to-int"], { encoding: "utf8", maxBuffer: 1 << 28 });
-  const kept = said.match(/^Keeping functions: (.*)$/m)?.[1];
-  if (!kept)
-    throw new Error("wasm-split named no functions to keep:\n" + said.slice(0, 2000));
-  // Names escape their spaces (\20), so ", " parts them; sorted, so that a
-  // new list differs from the old by what changed.
-  const names = kept.split(", ").sort();
+  const kept = join(work, "kept.txt");
+  execFileSync("cmake", ["-DWASM_SPLIT=wasm-split", `-DMODULE=${join(build, "rukatto.wasm.orig")}`,
+                         `-DPROFILE=${merged}`, `-DKEPT=${kept}`, `-DPRIMARY=${join(work, "first.wasm")}`,
+                         `-DDEFERRED=${join(work, "second.wasm")}`,
+                         "-P", fileURLToPath(new URL("split_module.cmake", import.meta.url))], { stdio: "inherit" });
+  // Sorted, so that a new list differs from the old by what changed.
+  const names = (await readFile(kept, "utf8")).split("\n").filter(Boolean).sort();
   await writeFile(out, names.join("\n") + "\n");
   console.log(`   ${names.length} functions into ${out}`);
 } finally {

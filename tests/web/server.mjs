@@ -222,6 +222,8 @@ http {
             limit_rate ${slowRate};
             access_log ${root}/slow.log asked;
         }
+        # Compressed as the README's block sends it, which a location of its
+        # own does not inherit.
         location = /slow-deferred/rukatto.deferred.wasm {
             limit_rate 128k;
             brotli_static on;
