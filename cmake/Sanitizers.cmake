@@ -3,9 +3,6 @@
 # test suite in such a build as well as in the normal one.
 
 if(RUKATTO_SANITIZE)
-    if(MSVC)
-        message(FATAL_ERROR "RUKATTO_SANITIZE needs GCC or Clang")
-    endif()
     # Undefined behaviour aborts like an address fault does, so no report
     # can scroll past in a passing run.
     set(RUKATTO_SANITIZE_FLAGS

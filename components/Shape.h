@@ -14,7 +14,6 @@ public:
 
     Kind kind() const { return m_kind; }
     QColor fill() const { return m_fill; }
-    QColor outline() const { return m_outline; }
     void setColors(const QColor &fill, const QColor &outline);
 
     // Shown or hidden, painted with whatever else changed in the same event;

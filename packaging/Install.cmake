@@ -15,9 +15,7 @@ if(EMSCRIPTEN)
     return()
 endif()
 
-install(TARGETS rukatto
-    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-    BUNDLE DESTINATION .)
+install(TARGETS rukatto RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 if(LINUX)
     configure_file(${CMAKE_CURRENT_LIST_DIR}/${RUKATTO_APP_ID}.desktop.in

@@ -41,6 +41,7 @@ EM_JS(int, rukatto_stored_length, (const char *key), {
         const value = window.localStorage.getItem(UTF8ToString(key));
         return value === null ? -1 : lengthBytesUTF8(value);
     } catch (e) {
+        console.warn("localStorage: not read (" + e.message + ")");
         return -2;
     }
 });
@@ -49,6 +50,7 @@ EM_JS(void, rukatto_stored_copy, (const char *key, char *buffer, int size), {
     try {
         stringToUTF8(window.localStorage.getItem(UTF8ToString(key)) || "", buffer, size);
     } catch (e) {
+        console.warn("localStorage: not read (" + e.message + ")");
         stringToUTF8("", buffer, size);
     }
 });
@@ -57,13 +59,14 @@ EM_JS(int, rukatto_store, (const char *key, const char *value), {
     try {
         window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
     } catch (e) {
+        console.warn("localStorage: not written (" + e.message + ")");
         return 0;
     }
     // Asks the browser to keep the site's storage when it runs short of
     // space, once there is something of the user's in it. Where it asks the
     // user (Firefox), it asks right after they pressed "ほぞん".
     if (navigator.storage && navigator.storage.persist)
-        navigator.storage.persist().catch(() => {});
+        navigator.storage.persist().catch((e) => console.warn("storage: not made persistent (" + e.message + ")"));
     return 1;
 });
 

@@ -19,7 +19,7 @@ EM_JS(void, rukatto_fetch_more_font, (), {
         .then((bytes) => Module.rukattoMoreFont(new Uint8Array(bytes)))
         // Not to be had (offline before it was ever kept): the box keeps
         // its empty squares where those characters are.
-        .catch(() => {});
+        .catch((error) => console.warn("RukattoGothicMore.ttf: not fetched (" + (error.message || error) + ")"));
 });
 // clang-format on
 

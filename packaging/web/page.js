@@ -14,7 +14,7 @@
 // Until the program has drawn its first frame, the window's first look
 // (#preview, drawn at build time) stands where the window will be.
 "use strict";
-const screen = document.getElementById("screen");
+const screenArea = document.getElementById("screen");
 const canvas = document.getElementById("qtcanvas");
 const preview = document.getElementById("preview");
 const message = document.getElementById("message");
@@ -44,7 +44,7 @@ function say(text, again, detail = "") {
 
 // Called by the program when its window has closed ("おしまい").
 function rukattoEnded() {
-  screen.hidden = true;
+  screenArea.hidden = true;
   say("「るかっと」を おしまいに しました。", true);
 }
 
@@ -416,7 +416,7 @@ if (navigator.permissions && navigator.permissions.query) {
   navigator.permissions.query = (descriptor) => {
     const answer = query(descriptor);
     if (String(descriptor && descriptor.name).startsWith("clipboard-"))
-      answer.catch(() => {});
+      answer.catch((error) => console.warn(`${descriptor.name} permission: ${error.message ?? error}`));
     return answer;
   };
 }
@@ -438,7 +438,8 @@ function run(module, picture) {
     // visit the worker's own downloads would share the link with the
     // program's, and ask for that part a second time.
     if ("serviceWorker" in navigator)
-      (deferredComing ?? Promise.resolve()).then(() => navigator.serviceWorker.register("sw.js")).catch(() => {});
+      (deferredComing ?? Promise.resolve()).then(() => navigator.serviceWorker.register("sw.js")).catch((error) =>
+        console.warn(`sw.js: the service worker was not registered, and the page will not work offline (${error.message ?? error})`));
   });
   const config = {
     // Qt's platform finds its canvas here, and the screen's font DPI.

@@ -25,22 +25,6 @@ BoxWatch::~BoxWatch()
         delete box;
 }
 
-QStringList BoxWatch::texts() const
-{
-    QStringList list;
-    for (const Shown &s : shown)
-        list << s.text;
-    return list;
-}
-
-QStringList BoxWatch::captions() const
-{
-    QStringList list;
-    for (const Shown &s : shown)
-        list << s.caption;
-    return list;
-}
-
 QList<QMessageBox *> BoxWatch::open() const
 {
     QList<QMessageBox *> list;

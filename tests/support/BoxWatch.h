@@ -33,8 +33,6 @@ public:
     std::function<bool(const Shown &)> answer;
     bool leaveOpen = false;
 
-    QStringList texts() const;
-    QStringList captions() const;
     // The boxes left open, oldest first.
     QList<QMessageBox *> open() const;
     // Answers the boxes left open: Yes (or OK) when yes, else No (or OK).

@@ -7,7 +7,6 @@ export const name = "firefox";
 export const needsDisplay = true;
 export const cannot = {
   accessibilityTree: "WebDriver BiDi in Firefox ESR gives no accessibility tree",
-  zoom: "WebDriver BiDi cannot zoom or pinch the page",
 };
 
 export async function start({ display }) {
@@ -30,6 +29,7 @@ export async function start({ display }) {
         screenshot: (path) => page.screenshot({ path }),
         resize: (w, h) => page.setViewport({ width: w, height: h, deviceScaleFactor: ratio, hasTouch: touch }),
         setOffline: (offline) => page.setOfflineMode(offline),
+        // No zoom: WebDriver BiDi can neither zoom the page nor pinch it.
         close: () => context.close(),
       };
     },

@@ -12,9 +12,7 @@ export const needsDisplay = true;
 export const narrowestPage = 460;
 export const cannot = {
   touch: "WebKitGTK's WebDriver delivers touch actions as mouse events",
-  offline: "WebDriver has no offline mode (the server going away stands in for it)",
   accessibilityTree: "WebKitGTK gives its accessibility tree over AT-SPI only, which MiniBrowser under WebDriver does not reach here",
-  zoom: "WebDriver can neither zoom the page nor pinch it",
 };
 
 // WebKitGTK 2.50's JavaScriptCore now and then fails the page under a
@@ -134,6 +132,8 @@ export async function start({ display }) {
           { type: "keyDown", value: Keys[key] ?? key }, { type: "keyUp", value: Keys[key] ?? key }] }] }),
         screenshot: async (path) => writeFile(path, Buffer.from(await session("GET", "/screenshot"), "base64")),
         resize,
+        // WebDriver has no offline mode (the server going away stands in
+        // for it), and can neither zoom the page nor pinch it (no zoom).
         setOffline: null,
         close: () => session("DELETE", ""),
       };
