@@ -66,7 +66,7 @@ const layout = JSON.parse(await readFile(join(build, "layout.json"), "utf8"));
 const picture = await readFile(join(build, "site/crossing-100.png"));
 // Where the page puts the narrowed window: centred, as in_page.js expects it.
 const origin = {
-  x: Math.floor((viewport.width - (layout.window.CollapsedWidth - layout.window.FrameAllowance)) / 2),
+  x: Math.floor((viewport.width - layout.window.CollapsedClientWidth) / 2),
   y: Math.floor((viewport.height - layout.window.ClientHeight) / 2),
 };
 const W = layout.widgets;

@@ -60,7 +60,7 @@ TForm1::TForm1(QWidget *parent)
     p.setColor(QPalette::Window, p.color(QPalette::Button));
     setPalette(p);
     setAutoFillBackground(true);
-    setFixedSize(ExpandedWidth - FrameAllowance, ClientHeight);
+    setFixedSize(ExpandedClientWidth, ClientHeight);
     move(192, 107);
 
     createSignalPanel();

@@ -31,6 +31,9 @@ public:
     static constexpr int ExpandedWidth = 503;
     static constexpr int FrameAllowance = 8;
     static constexpr int ClientHeight = 336;
+    // The window's own widths (its client area) within those.
+    static constexpr int CollapsedClientWidth = CollapsedWidth - FrameAllowance;
+    static constexpr int ExpandedClientWidth = ExpandedWidth - FrameAllowance;
 
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;

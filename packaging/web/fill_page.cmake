@@ -18,13 +18,9 @@
 
 file(READ ${LAYOUT} layout)
 string(JSON RUKATTO_TITLE GET "${layout}" window Caption)
-string(JSON expanded GET "${layout}" window ExpandedWidth)
-string(JSON collapsed GET "${layout}" window CollapsedWidth)
-string(JSON allowance GET "${layout}" window FrameAllowance)
+string(JSON RUKATTO_WIDENED_WIDTH GET "${layout}" window ExpandedClientWidth)
+string(JSON RUKATTO_WINDOW_WIDTH GET "${layout}" window CollapsedClientWidth)
 string(JSON RUKATTO_WINDOW_HEIGHT GET "${layout}" window ClientHeight)
-# The window's own pixels when widened: its outer width less the frame.
-math(EXPR RUKATTO_WIDENED_WIDTH "${expanded} - ${allowance}")
-math(EXPR RUKATTO_WINDOW_WIDTH "${collapsed} - ${allowance}")
 # Where the program centres its window (PageFrame_web.cpp, by QRect's
 # centre): its left edge at (page - 1) / 2 less (window - 1) / 2, each
 # rounded down, and so its top.

@@ -1,6 +1,7 @@
 // Build tool: prints the main window's layout as JSON, for the browser
-// build: its caption and the widths and height it switches between, which
-// the page's title and least size are made of (fill_page.cmake); where each
+// build: its caption, the widths of its own pixels it switches between and
+// their height, which the page's title and least size are made of
+// (fill_page.cmake), and the colour of a lamp's cover; where each
 // named widget lies in the window's own pixels (children of group boxes
 // mapped to the window); and each setting's default. The browser test reads
 // all of it, so a moved button, a larger window or a new default moves the
@@ -14,6 +15,7 @@
 
 #include "SettingsFile.h"
 #include "SignalState.h"
+#include "SignalView.h"
 #include "TForm1.h"
 
 #include <QApplication>
@@ -57,10 +59,10 @@ int main(int argc, char **argv)
                                                          {QStringLiteral("height"), widget->height()}});
     }
     const QJsonObject window{{QStringLiteral("Caption"), form.windowTitle()},
-                             {QStringLiteral("CollapsedWidth"), TForm1::CollapsedWidth},
-                             {QStringLiteral("ExpandedWidth"), TForm1::ExpandedWidth},
-                             {QStringLiteral("FrameAllowance"), TForm1::FrameAllowance},
-                             {QStringLiteral("ClientHeight"), TForm1::ClientHeight}};
+                             {QStringLiteral("CollapsedClientWidth"), TForm1::CollapsedClientWidth},
+                             {QStringLiteral("ExpandedClientWidth"), TForm1::ExpandedClientWidth},
+                             {QStringLiteral("ClientHeight"), TForm1::ClientHeight},
+                             {QStringLiteral("CoverColour"), CoverFill.name()}};
     QJsonObject defaults;
     for (const Setting &setting : Settings::All)
         defaults.insert(QString::fromLatin1(setting.key), setting.defaultValue);

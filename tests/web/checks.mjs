@@ -37,7 +37,7 @@ export const checks = [
     });
     note(`first window ${ms} ms (page loaded ${parts.pageLoadedMs} ms, rukatto.js ${parts.jsFetchedMs} ms, ` +
          `rukatto.wasm ${parts.wasmFetchedMs} ms)`);
-    assert.equal(await page.evaluate(() => document.title), "Rukatto （るかっと）");
+    assert.equal(await page.evaluate(() => document.title), layout.window.Caption);
     // The start called nothing in the module's second part, which comes
     // after it.
     assert.equal(await page.evaluate(() => performance.getEntriesByName("rukatto: second part fetched at once").length), 0,
@@ -82,7 +82,7 @@ export const checks = [
       const asked = (await server.slowRequests()).slice(before).filter((line) => !line.endsWith("/sw.js"));
       assert.deepEqual(asked, [`200 ${server.url}/slow/`], "the page's requests for the module");
       const { start, progress, preview } = await page.evaluate(() => window.__rukattoTest);
-      const width = layout.window.CollapsedWidth - layout.window.FrameAllowance;
+      const width = layout.window.CollapsedClientWidth;
       const { origin } = await page.look();
       const frames = startFrames(start);
       note(`first look for ${frames.firstLook} frames, then the window; bar: ${progress.join(" ")}`);
@@ -337,13 +337,13 @@ export const checks = [
       const live = 'StaticText "くるま の しんごう あお、ひと の しんごう あか、ひと ×、くるま ○"';
       await page.waitFor(() => document.querySelectorAll("#mirror button").length === 4, null,
                          { what: "the mirror of the narrowed window" });
-      assert.deepEqual(await read("narrowed"), ['application "Rukatto （るかっと）"', ...signal, live]);
+      assert.deepEqual(await read("narrowed"), [`application "${layout.window.Caption}"`, ...signal, live]);
       await page.click("ButtonSet");
       await page.waitForWindow((w) => w.expanded, "widened");
       await page.waitFor(() => document.querySelectorAll("#mirror button").length === 7, null,
                          { what: "the mirror of the widened window" });
       const slider = (name, value) => [`StaticText "${name}"`, `slider "${name}"`, `StaticText "${value}"`, 'StaticText "秒"'];
-      assert.deepEqual(await read("widened"), ['application "Rukatto （るかっと）"', ...signal,
+      assert.deepEqual(await read("widened"), [`application "${layout.window.Caption}"`, ...signal,
         'StaticText "せってい"', 'group "きりかえじかん"', ...slider("つぎのどうさまで", "10"),
         ...slider("「あか」が　かさなる　じかん", "3.0"), ...slider("ほこうしゃ　てんめつ　の　はやさ", "0.5"),
         'checkbox "ひと　と　くるま　を　かくす" checked=false', 'button "ほぞん"', 'button "ほぞんしない"', 'button "きていち"',
@@ -589,7 +589,7 @@ export const checks = [
     run: async ({ open, layout }) => {
       const page = await open();
       await page.load();
-      const narrowed = layout.window.CollapsedWidth - layout.window.FrameAllowance;
+      const narrowed = layout.window.CollapsedClientWidth;
       const centred = ([width, height]) => (w) =>
         Math.abs(w.origin.x - (width - narrowed) / 2) <= 1 && Math.abs(w.origin.y - (height - layout.window.ClientHeight) / 2) <= 1;
       await page.waitForWindow(centred([800, 600]), "centred on the 800x600 page");
@@ -602,7 +602,7 @@ export const checks = [
   // back when narrowed. On an 800-pixel page that is 2 pixels; on a
   // 1024-pixel one, none.
   { name: "「せってい」 and 「ほぞんしない」 keep the window's place", run: async ({ open, layout }) => {
-    const widenedWidth = layout.window.ExpandedWidth - layout.window.FrameAllowance;
+    const widenedWidth = layout.window.ExpandedClientWidth;
     for (const [width, height] of [[1024, 768], [800, 600]]) {
       const page = await open({ width, height });
       await page.load();
@@ -634,7 +634,7 @@ export const checks = [
       assert.ok(first.origin.x >= 0 && first.origin.y >= 0, "narrowed, off the page at " + JSON.stringify(first.origin));
       await page.click("ButtonSet");
       const w = await page.waitForWindow((l) => l.expanded, "widened");
-      const right = w.origin.x + layout.window.ExpandedWidth - layout.window.FrameAllowance;
+      const right = w.origin.x + layout.window.ExpandedClientWidth;
       const scroll = await page.evaluate(() => [document.documentElement.scrollWidth, document.documentElement.scrollHeight,
                                                 getComputedStyle(document.body).overflow]);
       note(`widened on a ${width}x700 page: window at ${w.origin.x},${w.origin.y}, right edge ${right}; ` +

@@ -95,7 +95,7 @@
     const image = previewElement, origin = t.locate();
     if (!image || !origin)
       return null;
-    const width = layout.window.CollapsedWidth - layout.window.FrameAllowance, height = layout.window.ClientHeight;
+    const width = layout.window.CollapsedClientWidth, height = layout.window.ClientHeight;
     const scratch = document.createElement("canvas");
     scratch.width = width;
     scratch.height = height;
@@ -133,8 +133,9 @@
     return { ratio, w, h, data, rgb: (i, j) => [data[at(i, j)], data[at(i, j) + 1], data[at(i, j) + 2]] };
   }
 
-  // A lamp's cover: RGB 64,0,0. A lit lamp is far brighter.
-  const isCover = ([r, g, b]) => Math.abs(r - 64) < 20 && g < 20 && b < 20;
+  // A lamp's cover, near its colour ("#rrggbb"). A lit lamp is far brighter.
+  const coverRgb = [1, 3, 5].map((at) => parseInt(layout.window.CoverColour.slice(at, at + 2), 16));
+  const isCover = (rgb) => rgb.every((c, i) => Math.abs(c - coverRgb[i]) < 20);
   const covers = ["CBOff", "CYOff", "CROff", "WROff", "WBOff"].map((name) => layout.widgets[name]);
   const centre = (w) => [w.x + w.width / 2, w.y + w.height / 2];
 
@@ -265,7 +266,7 @@
   // would be, taken if two car lamps show their covers there. It costs a
   // few pixels a frame, so the first window is seen at the frame it shows.
   function centredGuess() {
-    const width = layout.window.CollapsedWidth - layout.window.FrameAllowance;
+    const width = layout.window.CollapsedClientWidth;
     const origin = { x: Math.floor((innerWidth - width) / 2),
                      y: Math.floor((innerHeight - layout.window.ClientHeight) / 2) };
     const shown = covers.slice(0, 3).filter((cover) => {
