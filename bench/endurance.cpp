@@ -9,6 +9,7 @@
 
 #include "ProgramBoxes.h"
 #include "SignalState.h"
+#include "StartUp.h"
 #include "TForm1.h"
 #include "VirtualClock.h"
 
@@ -29,8 +30,7 @@ int main(int argc, char **argv)
     bench::endOnAnyBox();
 
     auto clock = std::make_unique<VirtualClock>();
-    auto form = std::make_unique<TForm1>();
-    form->show();
+    std::unique_ptr<TForm1> form = startMainWindow();
     QApplication::processEvents();
 
     // Short phases with four blink ticks each blinking phase; the clock makes

@@ -10,6 +10,7 @@
 #include "PhaseCycle.h"
 #include "ProgramBoxes.h"
 #include "SignalState.h"
+#include "StartUp.h"
 #include "TForm1.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QTimerEvent>
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -248,8 +250,8 @@ int main(int argc, char **argv)
 
     bench::endOnAnyBox();
 
-    TForm1 form;
-    form.show();
+    const std::unique_ptr<TForm1> window = startMainWindow();
+    TForm1 &form = *window;
     QElapsedTimer settle;
     settle.start();
     while (settle.elapsed() < 200)

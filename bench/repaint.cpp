@@ -14,6 +14,7 @@
 #include "ProgramBoxes.h"
 #include "Shape.h"
 #include "SignalState.h"
+#include "StartUp.h"
 #include "TForm1.h"
 #include "VirtualClock.h"
 
@@ -21,6 +22,7 @@
 #include <QElapsedTimer>
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -115,8 +117,8 @@ int main(int argc, char **argv)
     bench::endOnAnyBox();
 
     VirtualClock clock;
-    TForm1 form;
-    form.show();
+    const std::unique_ptr<TForm1> window = startMainWindow();
+    TForm1 &form = *window;
     QElapsedTimer wait;
     wait.start();
     while (!form.isVisible() && wait.elapsed() < 5000)

@@ -4,11 +4,11 @@
 // beside the test program and the dialogs answered by the test.
 #include "SignalFixture.h"
 
-#include "Accessibility.h"
 #include "BoxWatch.h"
 #include "ErrorDisplay.h"
 #include "SettingsFile.h"
 #include "SignalState.h"
+#include "StartUp.h"
 #include "TForm1.h"
 #include "Titles.h"
 #include "VirtualClock.h"
@@ -74,12 +74,10 @@ public:
             QFile::remove(path);
     }
 
-    // Creates the window (its start-up runs) and shows it.
+    // Starts the window as the program does, and waits until it shows.
     TForm1 &start()
     {
-        form = std::make_unique<TForm1>();
-        Accessibility::follow(*form);
-        form->show();
+        form = startMainWindow();
         form->activateWindow();
         if (!QTest::qWaitForWindowExposed(form.get()))
             qWarning("window not exposed");

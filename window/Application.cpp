@@ -2,8 +2,8 @@
 
 #include "Accessibility.h"
 #include "ErrorDisplay.h"
-#include "PageHost.h"
 #include "RukattoVersion.h"
+#include "StartUp.h"
 #include "TForm1.h"
 #include "Titles.h"
 
@@ -55,10 +55,6 @@ QIcon Application::icon()
 int runApplication(int argc, char **argv)
 {
     Application app(argc, argv);
-    PageHost::prepare();
-    TForm1 form;
-    Accessibility::follow(form);
-    PageHost::adopt(form);
-    form.show();
+    const std::unique_ptr<TForm1> form = startMainWindow();
     return app.exec();
 }

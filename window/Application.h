@@ -32,7 +32,7 @@ private:
     QApplication m_app;
 };
 
-// The program's entry: sets the application up, creates the main window (whose
-// start-up brings the signal to life), and runs the event loop until the
-// window closes. Returns the process's exit code.
+// The desktop's entry: sets the application up, starts the main window
+// (startMainWindow), and runs the event loop until the window closes.
+// Returns the process's exit code.
 int runApplication(int argc, char **argv);

@@ -70,7 +70,6 @@ TForm1::TForm1(QWidget *parent)
     Timer2.onTimer = [this] { Timer2Timer(); };
 
     Form1 = this;
-    ErrorDisplay::guard([this] { FormCreate(); });
 }
 
 TForm1::~TForm1()

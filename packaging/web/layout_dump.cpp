@@ -31,8 +31,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const QApplication app(argc, argv);
 
-    // The window reads its settings file as it is made. No setting moves a
-    // widget, but a stray file beside this tool should not be read at all.
+    // The window's first look is its look with the default settings: its
+    // creation reads the settings file, so a stray file beside this tool
+    // would change the picture.
     if (QFile::exists(SettingsFile::path())) {
         QTextStream(stderr) << "A settings file lies beside the tool (" << SettingsFile::path()
                             << "); the layout is read without one.\n";
@@ -40,6 +41,7 @@ int main(int argc, char **argv)
     }
 
     TForm1 form;
+    form.FormCreate();
     // The browser's window has no frame: its picture is its own pixels.
     form.setWindowFlag(Qt::FramelessWindowHint);
     const QStringList args = QApplication::arguments();

@@ -1,0 +1,17 @@
+#include "StartUp.h"
+
+#include "Accessibility.h"
+#include "ErrorDisplay.h"
+#include "PageHost.h"
+#include "TForm1.h"
+
+std::unique_ptr<TForm1> startMainWindow()
+{
+    PageHost::prepare();
+    auto form = std::make_unique<TForm1>();
+    ErrorDisplay::guard([&form] { form->FormCreate(); });
+    Accessibility::follow(*form);
+    PageHost::adopt(*form);
+    form->show();
+    return form;
+}
