@@ -14,6 +14,7 @@
 
 #include "BenchSupport.h"
 
+#include "QtTimerService.h"
 #include "Timer.h"
 
 #include <QCoreApplication>
@@ -78,6 +79,10 @@ void busyFor(const QElapsedTimer &clock, qint64 ns)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+#if defined(RUKATTO_QT_TIMER_SERVICE)
+    QtTimerService qtService;
+    TimerService::install(&qtService);
+#endif
     const int phases = int(bench::option(argc, argv, "--phases", 300));
     const int n = int(bench::option(argc, argv, "--n", 200));
     const int s = int(bench::option(argc, argv, "--s", 100));

@@ -5,7 +5,8 @@
 #include <functional>
 
 // Where the program's timers get their ticks from: the system's clock in the
-// program (systemTimerService(), one implementation per platform), a
+// program (systemTimerService(), one implementation per platform; Qt's
+// timers, QtTimerService, where the platform has none of its own), a
 // VirtualClock in tests and benchmarks. Ticks come one at a time from the
 // event loop; a tick's error box does not hold them up (ModalBox.h).
 class TimerService

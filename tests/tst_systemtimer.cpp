@@ -1,9 +1,10 @@
 // The real clock: timers on the event loop in real time. Built once with the
-// platform's service and, where that is not the Qt one, once more with the Qt
-// service that other platforms use (RUKATTO_QT_TIMER_SERVICE). Only liveness
-// is judged here, never speed.
+// platform's service and once more with the Qt service that other platforms
+// use, installed in its place (RUKATTO_QT_TIMER_SERVICE). Only liveness is
+// judged here, never speed.
 #include "BoxWatch.h"
 #include "Error.h"
+#include "QtTimerService.h"
 #include "Timer.h"
 #include "TimerService.h"
 
@@ -53,6 +54,8 @@ class TestSystemTimer : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -66,7 +69,22 @@ private slots:
 
 private:
     std::optional<BoxWatch> m_boxes;
+    std::unique_ptr<QtTimerService> m_qtService;
 };
+
+void TestSystemTimer::initTestCase()
+{
+#if defined(RUKATTO_QT_TIMER_SERVICE)
+    m_qtService = std::make_unique<QtTimerService>();
+    TimerService::install(m_qtService.get());
+#endif
+}
+
+void TestSystemTimer::cleanupTestCase()
+{
+    TimerService::install(nullptr);
+    m_qtService.reset();
+}
 
 void TestSystemTimer::init()
 {
