@@ -203,11 +203,11 @@ void TestAccessibility::slidersSayTheirCaptionsAndValues()
     {
         TrackBar *slider;
         QString name, value;
-        double seconds, minimum, maximum;
+        double seconds, minimum, maximum, step;
     } rows[] = {
-        {form.TrackBarN, QStringLiteral("つぎのどうさまで"), QStringLiteral("10 秒"), 10, 3, 60},
-        {form.TrackBarS, QStringLiteral("「あか」が　かさなる　じかん"), QStringLiteral("3.0秒"), 3, 1, 10},
-        {form.TrackBarT, QStringLiteral("ほこうしゃ　てんめつ　の　はやさ"), QStringLiteral("0.5秒"), 0.5, 0.1, 1},
+        {form.TrackBarN, QStringLiteral("つぎのどうさまで"), QStringLiteral("10 秒"), 10, 3, 60, 1},
+        {form.TrackBarS, QStringLiteral("「あか」が　かさなる　じかん"), QStringLiteral("3.0秒"), 3, 1, 10, 0.1},
+        {form.TrackBarT, QStringLiteral("ほこうしゃ　てんめつ　の　はやさ"), QStringLiteral("0.5秒"), 0.5, 0.1, 1, 0.1},
     };
     for (const Row &row : rows) {
         QAccessibleInterface *slider = QAccessible::queryAccessibleInterface(row.slider);
@@ -220,8 +220,9 @@ void TestAccessibility::slidersSayTheirCaptionsAndValues()
         QCOMPARE(value->currentValue().toDouble(), row.seconds);
         QCOMPARE(value->minimumValue().toDouble(), row.minimum);
         QCOMPARE(value->maximumValue().toDouble(), row.maximum);
-        // A key moves a slider by one millisecond.
-        QCOMPARE(value->minimumStepSize().toDouble(), 0.001);
+        // A reader's move: one of what the value label shows, as in the
+        // browser's mirror (a key still moves the slider by a millisecond).
+        QCOMPARE(value->minimumStepSize().toDouble(), row.step);
     }
     // A value set by an assistive tool is a user's action: it goes into the
     // setting, and its label follows.

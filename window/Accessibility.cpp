@@ -2,7 +2,6 @@
 
 #include "Label.h"
 #include "ReaderNotice.h"
-#include "Shape.h"
 #include "SignalHead.h"
 #include "TForm1.h"
 #include "TrackBar.h"
@@ -81,8 +80,14 @@ public:
     }
 };
 
+// The main window a widget lies in; none once it is being destroyed.
+const TForm1 *formOf(const QWidget *widget)
+{
+    return qobject_cast<const TForm1 *>(widget->window());
+}
+
 // A mark over the boy or the car: whose it is and what it shows, nothing while
-// ShapeHide covers it.
+// the marks are covered.
 class MarkAccessible : public QAccessibleWidget
 {
 public:
@@ -90,8 +95,8 @@ public:
 
     bool covered() const
     {
-        const auto *form = qobject_cast<const TForm1 *>(widget()->window());
-        return form && form->ShapeHide && !form->ShapeHide->isHidden();
+        const TForm1 *form = formOf(widget());
+        return form && form->marksCovered();
     }
 
     QString text(QAccessible::Text t) const override
@@ -144,7 +149,12 @@ public:
     }
     QVariant maximumValue() const override { return slider()->maximum() / 1000.0; }
     QVariant minimumValue() const override { return slider()->minimum() / 1000.0; }
-    QVariant minimumStepSize() const override { return slider()->singleStep() / 1000.0; }
+    // A reader's move: one of what the value label shows, as in the browser.
+    QVariant minimumStepSize() const override
+    {
+        const TForm1 *form = formOf(slider());
+        return form ? form->readerStep(slider()) : 0.0;
+    }
 };
 
 // Whether className names type itself (not a class derived from it).
@@ -153,11 +163,11 @@ bool isClass(const QString &className, const QMetaObject &type)
     return className == QLatin1String(type.className());
 }
 
-// Whether the window announces the object's changes: the marks among the
-// labels, and the signal heads.
-bool isAnnounced(const QObject *object)
+// Whether the window announces the label's changes: the marks.
+bool isMark(const QWidget *label)
 {
-    return object->property(AnnouncedProperty).toBool();
+    const TForm1 *form = formOf(label);
+    return form && form->announced().contains(label);
 }
 
 QAccessibleInterface *factory(const QString &className, QObject *object)
@@ -168,7 +178,7 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
         return new SignalHeadAccessible(static_cast<SignalHead *>(object));
     if (isClass(className, TrackBar::staticMetaObject))
         return new SliderAccessible(static_cast<TrackBar *>(object));
-    if (isClass(className, Label::staticMetaObject) && isAnnounced(object))
+    if (isClass(className, Label::staticMetaObject) && isMark(static_cast<QWidget *>(object)))
         return new MarkAccessible(static_cast<Label *>(object));
     return nullptr;
 }

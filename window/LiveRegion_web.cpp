@@ -24,9 +24,7 @@ void LiveRegion::announce()
     if (!m_window.isVisible())
         return;
     QStringList parts;
-    for (QObject *object : m_window.readingOrder()) {
-        if (!object->property(AnnouncedProperty).toBool())
-            continue;
+    for (QObject *object : m_window.announced()) {
         QAccessibleInterface *face = QAccessible::queryAccessibleInterface(object);
         if (face && !face->state().invisible && !face->text(QAccessible::Name).isEmpty())
             parts << face->text(QAccessible::Name);

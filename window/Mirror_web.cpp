@@ -1,7 +1,5 @@
 #include "Mirror.h"
 
-#include "ReaderNotice.h"
-
 #include <QAccessible>
 #include <QApplication>
 #include <QJsonArray>
@@ -145,10 +143,9 @@ void Mirror::addNode(QAccessibleInterface *face, const QRect &shown, QJsonArray 
         node.insert(QStringLiteral("value"), value->currentValue().toDouble());
         node.insert(QStringLiteral("min"), value->minimumValue().toDouble());
         node.insert(QStringLiteral("max"), value->maximumValue().toDouble());
-        // The step of a reader's move: what the value label shows, as the
-        // window hands it.
-        if (const QVariant step = face->object()->property(ReaderStepProperty); step.isValid())
-            node.insert(QStringLiteral("step"), step.toDouble());
+        // The step of a reader's move, as the desktop's readers are given it.
+        if (const double step = value->minimumStepSize().toDouble(); step > 0)
+            node.insert(QStringLiteral("step"), step);
         node.insert(QStringLiteral("valueText"), face->text(QAccessible::Value));
     }
     if (!children.isEmpty())

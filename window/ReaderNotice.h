@@ -17,13 +17,3 @@ struct ReaderNotice
     QList<QObject *> hidden;
     QList<QObject *> toldByQt;
 };
-
-// The property that marks, where they are made, the objects whose changes the
-// window tells as the signal runs: the two signals and the two marks.
-inline constexpr char AnnouncedProperty[] = "rukattoAnnounced";
-
-// The property that gives, on each settings slider, the step a reader's move
-// takes in the slider's accessible value (seconds): one of what its value
-// label shows, 1 or 0.1. Set where the slider is made; the browser's mirror
-// offers it.
-inline constexpr char ReaderStepProperty[] = "rukattoReaderStep";

@@ -4,8 +4,6 @@
 #include "Shape.h"
 #include "Timer.h"
 
-#include "ReaderNotice.h"
-
 #include <utility>
 
 SignalHead::SignalHead(const QString &objectName, const char *whose, const QList<Lamp> &lamps, Label *mark,
@@ -13,7 +11,6 @@ SignalHead::SignalHead(const QString &objectName, const char *whose, const QList
     : QObject(window), m_whose(QString::fromUtf8(whose)), m_lamps(lamps), m_mark(mark), m_blink(blink)
 {
     setObjectName(objectName);
-    setProperty(AnnouncedProperty, true);
 }
 
 QWidget *SignalHead::window() const

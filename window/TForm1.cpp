@@ -21,7 +21,6 @@
 #include <QScopeGuard>
 
 #include <cmath>
-#include <tuple>
 
 namespace {
 
@@ -104,11 +103,11 @@ void TForm1::createSignalPanel()
     WROff = cover("WROff", Shape::Kind::RoundRect, {61, 136, 22, 21});
     WBOff = cover("WBOff", Shape::Kind::RoundRect, {61, 159, 22, 21});
 
-    auto mark = [this, face](const char *name, const QString &accessibleName, const QRect &place) {
-        auto *label = new Label(QString::fromLatin1(name), this);
-        // First: Qt asks for a label's accessible interface as soon as its
-        // caption is set.
-        label->setProperty(AnnouncedProperty, true);
+    auto mark = [this, face](Label *&member, const char *name, const QString &accessibleName, const QRect &place) {
+        // Stored first, so the mark is among what the window announces: Qt
+        // asks for a label's accessible interface as soon as its caption is
+        // set.
+        auto *label = member = new Label(QString::fromLatin1(name), this);
         label->setGeometry(place);
         label->setFont(withPixelSize(font(), 21, true));
         label->setAlignment(Qt::AlignCenter);
@@ -116,10 +115,9 @@ void TForm1::createSignalPanel()
         label->setFontColor(MarkBlue);
         label->setCaption(QStringLiteral("○"));
         label->setAccessibleName(accessibleName);
-        return label;
     };
-    LabelMan = mark("LabelMan", QStringLiteral("ひと"), {56, 200, 41, 25});
-    LabelCar = mark("LabelCar", QStringLiteral("くるま"), {120, 200, 41, 25});
+    mark(LabelMan, "LabelMan", QStringLiteral("ひと"), {56, 200, 41, 25});
+    mark(LabelCar, "LabelCar", QStringLiteral("くるま"), {120, 200, 41, 25});
 
     CarSignal = new SignalHead(QStringLiteral("CarSignal"), "くるま",
                                {{CBOff, "あお"}, {CYOff, "きいろ"}, {CROff, "あか"}}, LabelCar, this);
@@ -162,20 +160,40 @@ void TForm1::createSignalPanel()
     BitBtn1->setFocus();
 }
 
+namespace {
+
+// A settings panel's label, sized to its caption.
+Label *panelLabel(const char *name, const QString &caption, QWidget *parent, int x, int y)
+{
+    auto *label = new Label(QString::fromLatin1(name), parent);
+    label->move(x, y);
+    label->setCaption(caption);
+    label->setAutoSize(true);
+    return label;
+}
+
+} // namespace
+
+void TForm1::createSliderRow(SliderRow &row, const Setting &setting, int decimals, const SliderRowPlace &place)
+{
+    row.setting = &setting;
+    row.decimals = decimals;
+    row.caption = panelLabel(place.captionName, place.caption, GroupBox1, 16, place.y - 16);
+    row.slider = new TrackBar(QString::fromLatin1(place.sliderName), setting.minimum, setting.maximum, GroupBox1);
+    row.slider->setGeometry(8, place.y, 217, 33);
+    row.value = panelLabel(place.valueName, place.valueCaption, GroupBox1, place.valueX, place.y + 8);
+    row.unit = panelLabel(place.unitName, QStringLiteral("秒"), GroupBox1, 256, place.y + 8);
+    // Named by its own caption, not by the group box's title.
+    row.slider->setAccessibleName(row.caption->text());
+}
+
 void TForm1::createSettingsPanel()
 {
-    auto label = [](const char *name, const QString &caption, QWidget *parent, int x, int y) {
-        auto *l = new Label(QString::fromLatin1(name), parent);
-        l->move(x, y);
-        l->setCaption(caption);
-        l->setAutoSize(true);
-        return l;
-    };
 
     Bevel2 = new Bevel(QStringLiteral("Bevel2"), Bevel::Edge::Left, this);
     Bevel2->setGeometry(192, 8, 9, 321);
 
-    Label7 = label("Label7", QStringLiteral("せってい"), this, 216, 16);
+    Label7 = panelLabel("Label7", QStringLiteral("せってい"), this, 216, 16);
     Label7->setFont(withPixelSize(font(), 15, true));
     Label7->adjustSize();
 
@@ -183,38 +201,33 @@ void TForm1::createSettingsPanel()
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(208, 48, 281, 201);
 
-    // One row per slider, top to bottom: the caption, the slider over its
-    // setting's range, the value label (with the caption it has until
-    // start-up shows the setting) and "秒", made in reading order.
-    auto sliderRow = [&](const char *captionName, const QString &caption, const char *sliderName,
-                         const Setting &setting, int decimals, const char *valueName, const QString &valueCaption,
-                         int valueX, const char *unitName, int y) {
-        SliderRow row;
-        row.caption = label(captionName, caption, GroupBox1, 16, y - 16);
-        row.slider = new TrackBar(QString::fromLatin1(sliderName), setting.minimum, setting.maximum, GroupBox1);
-        row.slider->setGeometry(8, y, 217, 33);
-        row.value = label(valueName, valueCaption, GroupBox1, valueX, y + 8);
-        row.unit = label(unitName, QStringLiteral("秒"), GroupBox1, 256, y + 8);
-        row.setting = &setting;
-        row.decimals = decimals;
-        // Named by its own caption, not by the group box's title; a reader
-        // moves it by what its value label shows.
-        row.slider->setAccessibleName(row.caption->text());
-        row.slider->setProperty(ReaderStepProperty, std::pow(10.0, -decimals));
-        return row;
-    };
-    m_sliderRows = {
-        sliderRow("Label1", QStringLiteral("つぎのどうさまで"), "TrackBarN", Settings::SequenceN, 0, "LabelN",
-                  QStringLiteral("10"), 238, "Label4", 40),
-        sliderRow("Label2", QStringLiteral("「あか」が　かさなる　じかん"), "TrackBarS", Settings::SequenceS, 1,
-                  "LabelS", QStringLiteral("0.1"), 237, "Label5", 96),
-        sliderRow("Label3", QStringLiteral("ほこうしゃ　てんめつ　の　はやさ"), "TrackBarT", Settings::Tenmetsu, 1,
-                  "LabelT", QStringLiteral("0.1"), 237, "Label6", 152),
-    };
-    const auto &[n, s, t] = m_sliderRows;
-    std::tie(Label1, TrackBarN, LabelN, Label4) = std::tie(n.caption, n.slider, n.value, n.unit);
-    std::tie(Label2, TrackBarS, LabelS, Label5) = std::tie(s.caption, s.slider, s.value, s.unit);
-    std::tie(Label3, TrackBarT, LabelT, Label6) = std::tie(t.caption, t.slider, t.value, t.unit);
+    createSliderRow(RowN, Settings::SequenceN, 0,
+                    {.captionName = "Label1",
+                     .caption = QStringLiteral("つぎのどうさまで"),
+                     .sliderName = "TrackBarN",
+                     .valueName = "LabelN",
+                     .valueCaption = QStringLiteral("10"),
+                     .valueX = 238,
+                     .unitName = "Label4",
+                     .y = 40});
+    createSliderRow(RowS, Settings::SequenceS, 1,
+                    {.captionName = "Label2",
+                     .caption = QStringLiteral("「あか」が　かさなる　じかん"),
+                     .sliderName = "TrackBarS",
+                     .valueName = "LabelS",
+                     .valueCaption = QStringLiteral("0.1"),
+                     .valueX = 237,
+                     .unitName = "Label5",
+                     .y = 96});
+    createSliderRow(RowT, Settings::Tenmetsu, 1,
+                    {.captionName = "Label3",
+                     .caption = QStringLiteral("ほこうしゃ　てんめつ　の　はやさ"),
+                     .sliderName = "TrackBarT",
+                     .valueName = "LabelT",
+                     .valueCaption = QStringLiteral("0.1"),
+                     .valueX = 237,
+                     .unitName = "Label6",
+                     .y = 152});
     TrackBarN->onChange = [this] { TrackBarNChange(); };
     TrackBarS->onChange = [this] { TrackBarSChange(); };
     TrackBarT->onChange = [this] { TrackBarTChange(); };
@@ -263,6 +276,25 @@ QList<QObject *> TForm1::readingOrder() const
 {
     return {LabelAM,   CarSignal, WalkerSignal, LabelMan,  LabelCar, BitBtn1,      BitBtn2,  ButtonEnd,
             ButtonSet, Label7,    GroupBox1,    CheckBox1, ButtonOK, ButtonCancel, ButtonDef};
+}
+
+QList<QObject *> TForm1::announced() const
+{
+    return {CarSignal, WalkerSignal, LabelMan, LabelCar};
+}
+
+bool TForm1::marksCovered() const
+{
+    return ShapeHide && !ShapeHide->isHidden();
+}
+
+double TForm1::readerStep(const QObject *slider) const
+{
+    for (const SliderRow *row : sliderRows()) {
+        if (row->slider == slider)
+            return std::pow(10.0, -row->decimals);
+    }
+    return 0;
 }
 
 void TForm1::stepPhase()
@@ -359,8 +391,8 @@ void TForm1::ButtonSetClick()
 
 void TForm1::showSettingsInPanel()
 {
-    for (const SliderRow &row : m_sliderRows)
-        showSettingOnSlider(row);
+    for (const SliderRow *row : sliderRows())
+        showSettingOnSlider(*row);
     CheckBox1->setChecked(Signal.HideMC == 1);
 }
 
@@ -381,17 +413,17 @@ void TForm1::storeSliderPosition(const SliderRow &row)
 
 void TForm1::TrackBarNChange()
 {
-    storeSliderPosition(m_sliderRows[0]);
+    storeSliderPosition(RowN);
 }
 
 void TForm1::TrackBarSChange()
 {
-    storeSliderPosition(m_sliderRows[1]);
+    storeSliderPosition(RowS);
 }
 
 void TForm1::TrackBarTChange()
 {
-    storeSliderPosition(m_sliderRows[2]);
+    storeSliderPosition(RowT);
 }
 
 void TForm1::CheckBox1Click()
@@ -408,8 +440,8 @@ void TForm1::CheckBox1Click()
 
 void TForm1::ButtonDefClick()
 {
-    for (const SliderRow &row : m_sliderRows)
-        row.slider->setPosition(row.setting->defaultValue);
+    for (const SliderRow *row : sliderRows())
+        row->slider->setPosition(row->setting->defaultValue);
     CheckBox1->setChecked(false);
     Settings::HideMC.field.store(Signal, Settings::HideMC.defaultValue);
     coverMarks(false);

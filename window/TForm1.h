@@ -52,22 +52,40 @@ public:
     SignalHead *CarSignal = nullptr;
     SignalHead *WalkerSignal = nullptr;
 
+    // A settings slider with its companions, in one row: its caption above
+    // it, the label that shows its value in seconds and the "秒" after that,
+    // the setting it moves, and the decimals of the seconds shown.
+    struct SliderRow
+    {
+        Label *caption = nullptr;
+        TrackBar *slider = nullptr;
+        Label *value = nullptr;
+        Label *unit = nullptr;
+        const Setting *setting = nullptr;
+        int decimals = 0;
+    };
+
     // Settings panel, from x = 192 on: cut off while the window is collapsed.
     Bevel *Bevel2 = nullptr;
     Label *Label7 = nullptr;
     QGroupBox *GroupBox1 = nullptr;
-    Label *Label1 = nullptr;
-    TrackBar *TrackBarN = nullptr;
-    Label *LabelN = nullptr;
-    Label *Label4 = nullptr;
-    Label *Label2 = nullptr;
-    TrackBar *TrackBarS = nullptr;
-    Label *LabelS = nullptr;
-    Label *Label5 = nullptr;
-    Label *Label3 = nullptr;
-    TrackBar *TrackBarT = nullptr;
-    Label *LabelT = nullptr;
-    Label *Label6 = nullptr;
+    // Its three slider rows, top to bottom; each widget of a row is known
+    // by its own name too.
+    SliderRow RowN;
+    SliderRow RowS;
+    SliderRow RowT;
+    Label *&Label1 = RowN.caption;
+    TrackBar *&TrackBarN = RowN.slider;
+    Label *&LabelN = RowN.value;
+    Label *&Label4 = RowN.unit;
+    Label *&Label2 = RowS.caption;
+    TrackBar *&TrackBarS = RowS.slider;
+    Label *&LabelS = RowS.value;
+    Label *&Label5 = RowS.unit;
+    Label *&Label3 = RowT.caption;
+    TrackBar *&TrackBarT = RowT.slider;
+    Label *&LabelT = RowT.value;
+    Label *&Label6 = RowT.unit;
     CheckBox *CheckBox1 = nullptr;
     Button *ButtonOK = nullptr;
     Button *ButtonCancel = nullptr;
@@ -80,6 +98,15 @@ public:
     // placard, the signals, the marks, the buttons and the settings. The
     // picture, the covers, the bevels and ShapeHide are left out.
     QList<QObject *> readingOrder() const;
+    // What the window tells a reader of as the signal runs (readerNotice),
+    // in reading order: the two signals and the two marks.
+    QList<QObject *> announced() const;
+    // Whether ShapeHide covers the boy, the car and both marks, so that a
+    // reader finds neither mark.
+    bool marksCovered() const;
+    // The step, in seconds, of a reader's move on a settings slider: one of
+    // what its value label shows (1 or 0.1); 0 for anything else.
+    double readerStep(const QObject *slider) const;
 
     // Event handlers.
     void FormCreate();
@@ -105,20 +132,24 @@ signals:
 private:
     void createSignalPanel();
     void createSettingsPanel();
-    // A settings slider with its companions, in one row: its caption above
-    // it, the label that shows its value in seconds and the "秒" after that,
-    // the setting it moves, and the decimals of the seconds shown.
-    struct SliderRow
+    // Where a slider row's widgets go: their object names, the captions of
+    // the row and of its value label (until start-up shows the setting), the
+    // value label's left edge and the slider's top, in the group box.
+    struct SliderRowPlace
     {
-        Label *caption = nullptr;
-        TrackBar *slider = nullptr;
-        Label *value = nullptr;
-        Label *unit = nullptr;
-        const Setting *setting = nullptr;
-        int decimals = 0;
+        const char *captionName;
+        QString caption;
+        const char *sliderName;
+        const char *valueName;
+        QString valueCaption;
+        int valueX;
+        const char *unitName;
+        int y;
     };
-    // TrackBarN's, TrackBarS's and TrackBarT's rows, top to bottom.
-    std::array<SliderRow, 3> m_sliderRows;
+    // Makes a slider row's widgets, in reading order, for its setting.
+    void createSliderRow(SliderRow &row, const Setting &setting, int decimals, const SliderRowPlace &place);
+    // The three rows, top to bottom.
+    std::array<const SliderRow *, 3> sliderRows() const { return {&RowN, &RowS, &RowT}; }
 
     // Brings the sliders, their value labels and the hide box to the settings
     // in force (the second step of start-up).

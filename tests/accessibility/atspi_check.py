@@ -139,10 +139,13 @@ def main():
             "push button きていち",
         ])
         sliders = [c for c in frame[10] if c.getRole() == pyatspi.ROLE_SLIDER]
-        check("the sliders", [f"{said(s)} {s.queryValue().currentValue:g}" for s in sliders], [
-            "slider つぎのどうさまで 10 秒 10",
-            "slider 「あか」が　かさなる　じかん 3.0秒 3",
-            "slider ほこうしゃ　てんめつ　の　はやさ 0.5秒 0.5",
+        # Each with its value and the step of a reader's move, one of what
+        # its value label shows.
+        check("the sliders", [f"{said(s)} {s.queryValue().currentValue:g} step {s.queryValue().minimumIncrement:g}"
+                              for s in sliders], [
+            "slider つぎのどうさまで 10 秒 10 step 1",
+            "slider 「あか」が　かさなる　じかん 3.0秒 3 step 0.1",
+            "slider ほこうしゃ　てんめつ　の　はやさ 0.5秒 0.5 step 0.1",
         ])
 
         heard = []
