@@ -7,9 +7,9 @@
 #   cmake -DWASM_SPLIT=<wasm-split> -DMODULE=rukatto.wasm.orig -DFUNCTIONS=start_functions.txt
 #         -DPRIMARY=rukatto.wasm -DDEFERRED=rukatto.deferred.wasm -P split_module.cmake
 #
-# Names of the list the module no longer has are counted, not listed: the
-# code changed since the list was written, and those functions now come
-# with the rest.
+# Names in the list that the module does not have (a list older than the
+# code) are counted, not listed; the functions they stood for come with the
+# rest.
 #
 # With -DPROFILE=<merged profile> -DKEPT=<file> in place of FUNCTIONS, the
 # split follows what an instrumented build of the module wrote as it ran
@@ -51,6 +51,6 @@ endif()
 if(gone)
     file(STRINGS ${FUNCTIONS} listed)
     list(LENGTH listed listed)
-    message(WARNING "${gone} of the ${listed} functions in ${FUNCTIONS} are no longer in the module: "
+    message(WARNING "${gone} of the ${listed} functions in ${FUNCTIONS} are not in the module: "
                     "scripts/start-functions writes the list anew")
 endif()
