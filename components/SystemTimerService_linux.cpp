@@ -10,8 +10,8 @@ namespace {
 
 // Each countdown is a kernel timer (timerfd) watched by the event loop. Qt's
 // own timers round every wait up to a whole millisecond from the moment the
-// loop goes to sleep, so the repaint after a tick made the next one late by
-// its length, and a restarted phase carried that lateness on.
+// loop goes to sleep, so the repaint after a tick would make the next one
+// late by its length, and a restarted phase would carry that lateness on.
 class TimerfdService final : public TimerService
 {
 public:

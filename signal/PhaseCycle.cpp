@@ -61,7 +61,7 @@ void StartWalkerBlink()
     Form1->Timer2.setInterval(Signal.Tenmetsu);
     Form1->Timer2.setEnabled(true);
     Form1->WROff->show();
-    // Enabled a second time, as this routine always was; already on, it
+    // Enabled a second time, as the routine's steps have it; already on, it
     // changes nothing (a refused first one has ended the routine).
     Form1->Timer2.setEnabled(true);
     // The walk lamp stays as ShowWalkerBlue left it, lit; the blink flips it.

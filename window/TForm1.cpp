@@ -24,7 +24,7 @@
 
 namespace {
 
-// The window font: the gothic the program was drawn for, then its
+// The window font: the gothic the window is drawn for, then its
 // stand-ins. A list, so Qt picks a Japanese face rather than a Latin one.
 QFont windowFont()
 {
