@@ -30,7 +30,7 @@ void Label::setFontColor(const QColor &color)
     setPalette(p);
 }
 
-void Label::setOpaque(const QColor &background)
+void Label::setBackgroundColor(const QColor &background)
 {
     QPalette p = palette();
     p.setColor(QPalette::Window, background);

@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-// A caption with a font colour, transparent unless given a background.
+// A caption with a font colour, transparent unless given a background colour.
 // Fixed-size labels keep their geometry; auto-sized ones fit their text.
 class Label : public QLabel
 {
@@ -17,7 +17,7 @@ public:
     void setFontColor(const QColor &color);
 
     // Paints its whole rectangle in this colour under the text.
-    void setOpaque(const QColor &background);
+    void setBackgroundColor(const QColor &background);
 
     void setAutoSize(bool autoSize);
 

@@ -33,8 +33,3 @@ void save(const SignalState &state, const QString &filePath);
 [[noreturn]] void refuseWrite(const QString &filePath);
 
 } // namespace SettingsFile
-
-// The program's own load and save: the settings file beside the executable,
-// into and from Signal.
-void LoadSettings();
-void SaveSettings();

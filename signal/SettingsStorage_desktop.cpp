@@ -1,3 +1,5 @@
+#include "SettingsStorage.h"
+
 #include "SettingsFile.h"
 
 // The program's settings file: the INI file beside the executable. (The

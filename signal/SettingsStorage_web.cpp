@@ -1,3 +1,5 @@
+#include "SettingsStorage.h"
+
 #include "SettingsFile.h"
 #include "SettingsText.h"
 #include "SignalState.h"

@@ -27,14 +27,14 @@ public:
     ReaderFollower(TForm1 &window, LiveRegion &liveRegion, Mirror &mirror)
         : QObject(&window), m_window(window), m_liveRegion(liveRegion), m_mirror(mirror)
     {
-        m_pass.setSingleShot(true);
-        m_pass.setInterval(0);
-        connect(&m_pass, &QTimer::timeout, this, [this] {
+        m_refresh.setSingleShot(true);
+        m_refresh.setInterval(0);
+        connect(&m_refresh, &QTimer::timeout, this, [this] {
             m_liveRegion.announce();
             m_mirror.update();
         });
-        connect(&window, &TForm1::readerNotice, &m_pass, qOverload<>(&QTimer::start));
-        connect(qApp, &QApplication::focusChanged, &m_pass, qOverload<>(&QTimer::start));
+        connect(&window, &TForm1::readerNotice, &m_refresh, qOverload<>(&QTimer::start));
+        connect(qApp, &QApplication::focusChanged, &m_refresh, qOverload<>(&QTimer::start));
         qApp->installEventFilter(this);
     }
 
@@ -50,7 +50,7 @@ protected:
         case QEvent::Move:
         case QEvent::Resize:
             if (watched == &m_window || qobject_cast<QMessageBox *>(watched))
-                m_pass.start();
+                m_refresh.start();
             break;
         default:
             break;
@@ -62,7 +62,8 @@ private:
     TForm1 &m_window;
     LiveRegion &m_liveRegion;
     Mirror &m_mirror;
-    QTimer m_pass;
+    // One read of the window, after the event that asked for it.
+    QTimer m_refresh;
 };
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "Picture.h"
 #include "QuestionBox.h"
 #include "SecondsText.h"
-#include "SettingsFile.h"
+#include "SettingsStorage.h"
 #include "Shape.h"
 #include "SignalHead.h"
 #include "SignalState.h"
@@ -87,7 +87,7 @@ void TForm1::createSignalPanel()
     LabelAM = new Label(QStringLiteral("LabelAM"), this);
     LabelAM->setGeometry(96, 18, 73, 14);
     LabelAM->setAlignment(Qt::AlignCenter);
-    LabelAM->setOpaque(Qt::white);
+    LabelAM->setBackgroundColor(Qt::white);
     LabelAM->setFontColor(Navy);
     LabelAM->setCaption(QStringLiteral("じどう"));
 
@@ -111,7 +111,7 @@ void TForm1::createSignalPanel()
         label->setGeometry(place);
         label->setFont(withPixelSize(font(), 21, true));
         label->setAlignment(Qt::AlignCenter);
-        label->setOpaque(face);
+        label->setBackgroundColor(face);
         label->setFontColor(MarkBlue);
         label->setCaption(QStringLiteral("○"));
         label->setAccessibleName(accessibleName);
