@@ -720,7 +720,7 @@ export const checks = [
       // The folder's kanji are beyond the program's own texts: drawn anew
       // once the larger font has come.
       await page.keepPixels();
-      await page.waitFor(() => performance.getEntriesByType("resource").some((e) => e.name.endsWith("/RukattoGothicMore.ttf")),
+      await page.waitFor(() => performance.getEntriesByType("resource").some((e) => e.name.endsWith("/RukattoGothicJIS0208.ttf")),
                          null, { what: "the page to fetch the font with all of JIS X 0208" });
       await page.waitFor(() => window.__rukattoTest.changed() > 0, null, { what: "the box drawn anew in that font" });
       await shot(page, "refused-folder-1x");
