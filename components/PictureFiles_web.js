@@ -14,6 +14,16 @@ mergeInto(LibraryManager.library, {
     return data.length;
   },
 
+  // A warning said once, however often what it warns of happens.
+  $rukattoWarnOnce: function (text) {
+    if (!rukattoWarnOnce.said)
+      rukattoWarnOnce.said = new Set();
+    if (!rukattoWarnOnce.said.has(text)) {
+      rukattoWarnOnce.said.add(text);
+      console.warn(text);
+    }
+  },
+
   // The program's start held until promise (of what the page hands over,
   // named what) has come, and then given to take. Called as the start would
   // begin (addOnPreRun). One that fails holds it for good: the page says why

@@ -11,21 +11,23 @@ mergeInto(LibraryManager.library, {
     Module.rukattoPage.ended();
   },
 
+  rukatto_page_announce__deps: ["$rukattoWarnOnce"],
   rukatto_page_announce: function (text) {
     const region = document.getElementById("announcer");
     if (region)
       region.textContent = UTF8ToString(text);
     else
-      console.warn("#announcer: no live region on the page, so a reader hears nothing of the program");
+      rukattoWarnOnce("#announcer: no live region on the page, so a reader hears nothing of the program");
   },
 
   // What is done to the page's elements comes back through rukattoAct.
+  rukatto_mirror_update__deps: ["$rukattoWarnOnce"],
   rukatto_mirror_update: function (tree) {
     if (window.rukattoMirror)
       window.rukattoMirror.update(JSON.parse(UTF8ToString(tree)),
                                   (id, action, value) => Module.rukattoAct(id, action, value));
     else
-      console.warn("rukattoMirror: no mirror.js on the page, so a reader finds nothing of the program");
+      rukattoWarnOnce("rukattoMirror: no mirror.js on the page, so a reader finds nothing of the program");
   },
 
   rukatto_zoom_count_pinch: function () {
