@@ -424,10 +424,10 @@
     };
   }
 
-  // The class's settings file, which a school may put beside this page: asked
-  // for at once, while the program downloads. None (404, 410) or one that cannot be
-  // read leaves the program's defaults, as a desktop program reads no file;
-  // only the second is a failure worth a word.
+  // The class's settings file, which a school may put beside this page:
+  // asked for at once, while the program downloads. None (404, 410) or one
+  // that cannot be read leaves the program's defaults, as a desktop program
+  // reads no file; only the second is a failure worth a word.
   const classFile = fetch("rukatto.ini", { cache: "no-cache" })
     .then((response) => response.ok ? response.arrayBuffer()
       : [404, 410].includes(response.status) ? null : Promise.reject(new Error(`${response.status} ${response.statusText}`)))
