@@ -1,9 +1,10 @@
 #include "PictureFiles.h"
 
+#include "WebPage.h"
+
 #include <QObject>
 #include <QPointer>
 
-#include <emscripten.h>
 #include <emscripten/bind.h>
 
 #include <map>
@@ -14,31 +15,10 @@
 // In the browser a picture's PNGs sit beside the page, as "<name>-<percent>.png"
 // (packaging/Web.cmake): the page fetches the one of the screen's scale
 // while the program downloads, checks it against the build's hash and hands
-// it over before the program starts (Module.rukattoPictures, page.js). Any
-// other, on a zoom or a move to a screen of another scale, the page fetches
-// when asked (Module.rukattoFetchPicture), checked the same way, and hands it
-// back through rukattoPictureArrived, or says it could not
-// (rukattoPictureMissing). The service worker keeps every scale, so offline
-// one comes from its cache.
-
-// clang-format off
-EM_JS(int, rukatto_picture_length, (const char *name), {
-    const bytes = Module.rukattoPictures && Module.rukattoPictures[UTF8ToString(name)];
-    return bytes ? bytes.length : -1;
-});
-
-EM_JS(void, rukatto_picture_take, (const char *name, char *buffer, int size), {
-    const key = UTF8ToString(name);
-    HEAPU8.set(Module.rukattoPictures[key].subarray(0, size), buffer);
-    // The program keeps its own copy.
-    delete Module.rukattoPictures[key];
-});
-
-EM_JS(void, rukatto_picture_fetch, (const char *name), {
-    if (Module.rukattoFetchPicture)
-        Module.rukattoFetchPicture(UTF8ToString(name));
-});
-// clang-format on
+// it over before the program starts. Any other, on a zoom or a move to a
+// screen of another scale, the page fetches when asked, checked the same
+// way, and hands it back, or says it could not (WebPage.h). The service
+// worker keeps every scale, so offline one comes from its cache.
 
 namespace PictureFiles {
 namespace {
@@ -65,13 +45,10 @@ void takeHanded(const QString &folder)
         const QString name = fileName(folder, percent);
         if (s_pngs.contains(name))
             continue;
-        const QByteArray utf8 = name.toUtf8();
-        const int length = rukatto_picture_length(utf8.constData());
-        if (length < 0)
-            continue;
-        QByteArray bytes(length, Qt::Uninitialized);
-        rukatto_picture_take(utf8.constData(), bytes.data(), length);
-        s_pngs.emplace(name, std::move(bytes));
+        char *bytes = nullptr;
+        const int length = rukatto_picture_take(name.toUtf8().constData(), &bytes);
+        if (length >= 0)
+            s_pngs.emplace(name, handedOver(bytes, length));
     }
 }
 

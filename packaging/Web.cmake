@@ -60,9 +60,6 @@ foreach(_rukatto_unused Qt6::QWasmIntegrationPlugin_resources_1 Qt6::Widgets_res
     set_property(TARGET ${_rukatto_unused} PROPERTY IMPORTED_OBJECTS_RELEASE "")
 endforeach()
 target_sources(rukatto PRIVATE ${web}/left_out_resources.cpp)
-# The page holds the program's start until the class's settings file has
-# come (page.js), through the module's run dependencies.
-set_property(TARGET rukatto PROPERTY QT_WASM_EXTRA_EXPORTED_METHODS addRunDependency,removeRunDependency)
 # What Qt does for its browser programs: the runtime methods Qt's
 # JavaScript calls. The qtloader.js it puts beside the program is not the
 # site's: the page's own page.js loads the program, without eval.
@@ -92,12 +89,12 @@ endif()
 qt_add_resources(rukatto_window webfont PREFIX /fonts BASE ${CMAKE_BINARY_DIR}/fonts
                  OPTIONS ${RUKATTO_RCC_OPTIONS} FILES ${_rukatto_font_out})
 # The same font with every character of JIS X 0208 besides, beside the page,
-# "Rukatto Gothic More": fetched only when a box shows a text the program's
-# font cannot draw, such as the name of the page's folder
+# "Rukatto Gothic JIS0208": fetched only when a box shows a text the
+# program's font cannot draw, such as the name of the page's folder
 # (window/PageFont_web.cpp).
-add_custom_command(OUTPUT ${site}/RukattoGothicMore.ttf
-    COMMAND /usr/bin/python3 ${web}/font_subset.py --japanese ${RUKATTO_FONT} "Rukatto Gothic More"
-            ${site}/RukattoGothicMore.ttf ${_rukatto_texts}
+add_custom_command(OUTPUT ${site}/RukattoGothicJIS0208.ttf
+    COMMAND /usr/bin/python3 ${web}/font_subset.py --jis-x-0208 ${RUKATTO_FONT} "Rukatto Gothic JIS0208"
+            ${site}/RukattoGothicJIS0208.ttf ${_rukatto_texts}
     DEPENDS ${web}/font_subset.py ${RUKATTO_FONT} ${_rukatto_texts}
     COMMENT "Cutting the font with all of JIS X 0208"
     VERBATIM)
@@ -208,13 +205,13 @@ rukatto_render(OUTPUTS _rukatto_web_icons SVG ${PROJECT_SOURCE_DIR}/assets/icon.
 set(_rukatto_site_files index.html manifest.webmanifest mirror.js page.js rukatto.js ${_rukatto_program_files}
     icon-16.png icon-32.png icon-180.png icon-192.png icon-512.png ${_rukatto_crossing_names})
 # Kept by the worker only once the page asks for them.
-set(_rukatto_site_later RukattoGothicMore.ttf)
+set(_rukatto_site_on_demand RukattoGothicJIS0208.ttf)
 add_custom_command(OUTPUT ${site}/sw.js
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${_rukatto_program_outputs} ${site}/
     COMMAND /usr/bin/python3 ${web}/service_worker.py ${site} ${web}/sw.js.in ${_rukatto_site_files}
-            --later ${_rukatto_site_later}
+            --later ${_rukatto_site_on_demand}
     DEPENDS ${_rukatto_program_outputs} ${web}/sw.js.in ${web}/service_worker.py ${_rukatto_web_icons} ${_rukatto_crossing_pngs}
-            ${site}/RukattoGothicMore.ttf
+            ${site}/RukattoGothicJIS0208.ttf
             ${site}/index.html ${site}/manifest.webmanifest ${site}/mirror.js ${site}/page.js
     COMMENT "Laying out the site with its service worker"
     VERBATIM)
@@ -226,7 +223,7 @@ add_custom_command(OUTPUT ${site}/sw.js
 # page, its manifest and the worker: a few hundred bytes each, and the page
 # is what a school may change, when a .br beside it would go stale.
 find_program(RUKATTO_BROTLI brotli REQUIRED)
-set(_rukatto_site_brotli mirror.js page.js rukatto.js ${_rukatto_program_files} RukattoGothicMore.ttf)
+set(_rukatto_site_brotli mirror.js page.js rukatto.js ${_rukatto_program_files} RukattoGothicJIS0208.ttf)
 set(_rukatto_brotli_outputs)
 foreach(file IN LISTS _rukatto_site_brotli)
     list(APPEND _rukatto_brotli_outputs ${site}/${file}.br)
@@ -244,7 +241,7 @@ add_custom_target(rukatto_site ALL DEPENDS ${site}/sw.js ${_rukatto_brotli_outpu
 set(CPACK_PACKAGE_FILE_NAME rukatto-${PROJECT_VERSION}-web)
 include(${CMAKE_CURRENT_LIST_DIR}/Zip.cmake)
 # The zip: the site's files at its top, and the licences.
-foreach(file IN LISTS _rukatto_site_files _rukatto_site_later)
+foreach(file IN LISTS _rukatto_site_files _rukatto_site_on_demand)
     install(FILES ${site}/${file} DESTINATION .)
 endforeach()
 install(FILES ${site}/sw.js ${_rukatto_brotli_outputs} DESTINATION .)

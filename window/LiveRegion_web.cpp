@@ -2,18 +2,9 @@
 
 #include "ReaderNotice.h"
 #include "TForm1.h"
+#include "WebPage.h"
 
 #include <QAccessible>
-
-#include <emscripten.h>
-
-// clang-format off
-EM_JS(void, rukatto_page_announce, (const char *text), {
-    const region = document.getElementById("announcer");
-    if (region)
-        region.textContent = UTF8ToString(text);
-});
-// clang-format on
 
 LiveRegion::LiveRegion(TForm1 &window) : QObject(&window), m_window(window)
 {

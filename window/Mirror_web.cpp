@@ -1,5 +1,7 @@
 #include "Mirror.h"
 
+#include "WebPage.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QJsonArray>
@@ -7,17 +9,7 @@
 #include <QJsonObject>
 #include <QMessageBox>
 
-#include <emscripten.h>
 #include <emscripten/bind.h>
-
-// clang-format off
-// What is done to the page's elements comes back through rukattoAct.
-EM_JS(void, rukatto_mirror_update, (const char *tree), {
-    if (window.rukattoMirror)
-        window.rukattoMirror.update(JSON.parse(UTF8ToString(tree)),
-                                    (id, action, value) => Module.rukattoAct(id, action, value));
-});
-// clang-format on
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "PageFont.h"
 
+#include "WebPage.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
@@ -7,26 +9,14 @@
 #include <QFontMetrics>
 #include <QMessageBox>
 
-#include <emscripten.h>
 #include <emscripten/bind.h>
 
 #include <string>
 
-// clang-format off
-EM_JS(void, rukatto_fetch_more_font, (), {
-    fetch("RukattoGothicMore.ttf")
-        .then((response) => response.ok ? response.arrayBuffer() : Promise.reject(response.status))
-        .then((bytes) => Module.rukattoMoreFont(new Uint8Array(bytes)))
-        // Not to be had (offline before it was ever kept): the box keeps
-        // its empty squares where those characters are.
-        .catch((error) => console.warn("RukattoGothicMore.ttf: not fetched (" + (error.message || error) + ")"));
-});
-// clang-format on
-
 namespace PageFont {
 namespace {
 
-bool s_hasMore = false;
+bool s_hasJis0208 = false;
 
 // The family of the application font id; empty when it is none.
 QString familyOf(int id)
@@ -44,21 +34,21 @@ void useFamily(const QString &family)
     QGuiApplication::setFont(font);
 }
 
-void moreArrived(const std::string &bytes)
+void jis0208Arrived(const std::string &bytes)
 {
-    if (s_hasMore)
+    if (s_hasJis0208)
         return;
     const QString family = familyOf(
         QFontDatabase::addApplicationFontFromData(QByteArray(bytes.data(), qsizetype(bytes.size()))));
     if (family.isEmpty())
         return;
-    s_hasMore = true;
+    s_hasJis0208 = true;
     useFamily(family);
 }
 
-// Asks for the larger font whenever a box shows a character the
-// application's font lacks, until it has come.
-class MoreWhenNeeded final : public QObject
+// Asks for the font with all of JIS X 0208 whenever a box shows a character
+// the application's font lacks, until it has come.
+class Jis0208WhenNeeded final : public QObject
 {
 public:
     using QObject::QObject;
@@ -66,9 +56,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show && !s_hasMore) {
+        if (event->type() == QEvent::Show && !s_hasJis0208) {
             if (auto *box = qobject_cast<QMessageBox *>(watched); box && lacksCharacters(box->text()))
-                rukatto_fetch_more_font();
+                rukatto_fetch_jis0208_font();
         }
         return QObject::eventFilter(watched, event);
     }
@@ -94,12 +84,12 @@ void install()
         return;
     QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), family);
     useFamily(family);
-    qApp->installEventFilter(new MoreWhenNeeded(qApp));
+    qApp->installEventFilter(new Jis0208WhenNeeded(qApp));
 }
 
 } // namespace PageFont
 
 EMSCRIPTEN_BINDINGS(rukatto_page_font)
 {
-    emscripten::function("rukattoMoreFont", &PageFont::moreArrived);
+    emscripten::function("rukattoJis0208Font", &PageFont::jis0208Arrived);
 }

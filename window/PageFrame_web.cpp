@@ -1,22 +1,11 @@
 #include "PageFrame.h"
 
+#include "WebPage.h"
+
 #include <QEvent>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWidget>
-
-#include <emscripten.h>
-
-// clang-format off
-EM_JS(void, rukatto_page_title, (const char *title), {
-    document.title = UTF8ToString(title);
-});
-
-EM_JS(void, rukatto_page_ended, (), {
-    if (typeof rukattoEnded === "function")
-        rukattoEnded();
-});
-// clang-format on
 
 PageFrame::PageFrame(QWidget &window) : QObject(&window), m_window(window)
 {

@@ -1,12 +1,12 @@
 #!/usr/bin/python3
 """Build tool: cuts a font down to the characters the program can show.
 
-    font_subset.py [--japanese] FONT FAMILY OUT.ttf SOURCE...
+    font_subset.py [--jis-x-0208] FONT FAMILY OUT.ttf SOURCE...
 
 The characters are those of every string literal in the given sources, and
 all printable ASCII (numbers, the decimal separator, Qt's own "OK"). Taken
 from the code at each build, so a changed text never shows a missing glyph.
-With --japanese, also every character of JIS X 0208, the set that Japanese
+With --jis-x-0208, also every character of JIS X 0208, the set that Japanese
 names are written in (for texts from outside the program, such as a folder's
 name). The cut font is named FAMILY: the IPA font licence lets a changed font
 go out only under a name of its own.
@@ -34,10 +34,10 @@ def jis_x_0208():
 
 def main():
     args = sys.argv[1:]
-    japanese = args[0] == "--japanese"
-    font, family, out, *sources = args[1:] if japanese else args
+    with_jis_x_0208 = args[0] == "--jis-x-0208"
+    font, family, out, *sources = args[1:] if with_jis_x_0208 else args
     chars = {chr(c) for c in range(0x20, 0x7F)}
-    if japanese:
+    if with_jis_x_0208:
         chars |= jis_x_0208()
     for path in sources:
         with open(path, encoding="utf-8") as f:

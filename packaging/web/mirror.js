@@ -12,7 +12,7 @@
 "use strict";
 window.rukattoMirror = (() => {
   const elements = new Map();   // id -> element
-  let container = null, canvas = null, act = () => {};
+  let container = null, canvas = null, act = () => {}, warned = false;
 
   function set(element, name, value) {
     if (value === null || value === undefined || value === false) {
@@ -126,8 +126,12 @@ window.rukattoMirror = (() => {
     act = action;
     container ??= document.getElementById("mirror");
     canvas ??= document.getElementById("qtcanvas");
-    if (!container)
+    if (!container) {
+      if (!warned)
+        console.warn("#mirror: no element for the mirror on the page, so a reader finds nothing of the program");
+      warned = true;
       return;
+    }
     const seen = new Set();
     tree.roots.forEach((root, i) => show(root, container, { x: 0, y: 0 }, seen, i));
     while (container.children.length > tree.roots.length)

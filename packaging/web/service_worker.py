@@ -34,7 +34,7 @@ def main():
     text = Path(template).read_text(encoding="utf-8")
     build = hashlib.sha256(json.dumps([text, files, later], sort_keys=True).encode()).hexdigest()[:16]
     out = (text.replace("@RUKATTO_FILES@", json.dumps(files)[1:-1])
-               .replace("@RUKATTO_LATER@", json.dumps(later)[1:-1])
+               .replace("@RUKATTO_ON_DEMAND@", json.dumps(later)[1:-1])
                .replace("@RUKATTO_FILES_HASH@", build))
     (site / "sw.js").write_text(out, encoding="utf-8")
 

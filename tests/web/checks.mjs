@@ -18,7 +18,7 @@ const ShortTimes = settingsFile(Short);
 const PhaseSlack = 150;
 
 export const checks = [
-  { name: "the window appears, car blue and walker red", run: async ({ open, shot, figures, note, server }) => {
+  { name: "the window appears, car blue and walker red", run: async ({ open, shot, figures, note, server, layout }) => {
     const page = await open();
     // The page comes under the README's strict policy, and its missing
     // class file leaves no line in the server's error log.
@@ -321,7 +321,7 @@ export const checks = [
   } },
 
   { name: "a screen reader finds the window's parts, narrowed and widened", needs: ["accessibilityTree"],
-    run: async ({ open, note }) => {
+    run: async ({ open, note, layout }) => {
       const page = await open();
       await page.load();
       const read = async (what) => {
@@ -720,7 +720,7 @@ export const checks = [
       // The folder's kanji are beyond the program's own texts: drawn anew
       // once the larger font has come.
       await page.keepPixels();
-      await page.waitFor(() => performance.getEntriesByType("resource").some((e) => e.name.endsWith("/RukattoGothicMore.ttf")),
+      await page.waitFor(() => performance.getEntriesByType("resource").some((e) => e.name.endsWith("/RukattoGothicJIS0208.ttf")),
                          null, { what: "the page to fetch the font with all of JIS X 0208" });
       await page.waitFor(() => window.__rukattoTest.changed() > 0, null, { what: "the box drawn anew in that font" });
       await shot(page, "refused-folder-1x");

@@ -82,16 +82,16 @@ const freePort = () => new Promise((ok) => {
 
 // The files the build's worker keeps, as its sw.js lists them: those it
 // keeps as it installs (`files`, "./" for the folder's page among them), and
-// those once asked for (`later`), each with its hash.
+// those kept on demand, once asked for (`onDemand`), each with its hash.
 export async function workersFiles(folder) {
   const sw = await readFile(join(folder, "sw.js"), "utf8");
   const list = (name) => JSON.parse(sw.match(new RegExp(`^const ${name} = (\\{.*\\});$`, "m"))[1]);
-  return { files: list("files"), later: list("later") };
+  return { files: list("files"), onDemand: list("onDemand") };
 }
 
 async function builtFiles(site) {
-  const { files, later } = await workersFiles(site);
-  return { now: Object.keys(files).filter((name) => name !== "./"), later: Object.keys(later) };
+  const { files, onDemand } = await workersFiles(site);
+  return { now: Object.keys(files).filter((name) => name !== "./"), onDemand: Object.keys(onDemand) };
 }
 
 // Where the build made a brotli copy of a file, the copy's too: the build's
@@ -113,9 +113,9 @@ async function brotliAsBuilt(site, folder, name, body) {
 async function layOut(site, folder, script, mark = null) {
   await rm(folder, { recursive: true, force: true });
   await mkdir(folder, { recursive: true });
-  const { now, later } = await builtFiles(site);
+  const { now, onDemand } = await builtFiles(site);
   await writeFile(join(folder, "blank.html"), "<!doctype html><title>blank</title>");
-  for (const name of [...now, ...later]) {
+  for (const name of [...now, ...onDemand]) {
     let body = await readFile(join(site, name));
     if (name === "index.html" && script !== null)
       body = Buffer.from(body.toString().replace(/<head>\n?/, (head) => `${head}<script src="${testScript}"></script>\n`));
@@ -149,7 +149,7 @@ async function layOut(site, folder, script, mark = null) {
     names.push(testScript);
   }
   execFileSync("/usr/bin/python3", [join(web, "service_worker.py"), folder, join(web, "sw.js.in"), ...names,
-                                     "--later", ...later]);
+                                     "--later", ...onDemand]);
   await brotliAsBuilt(site, folder, "sw.js", null);
   return (await workersFiles(folder)).files;
 }
@@ -162,11 +162,11 @@ export async function serve(site, inPageScript) {
   await chmod(root, 0o755);
   const main = join(root, "main");
   await layOut(site, main, script);
-  const { now, later } = await builtFiles(main);
+  const { now, onDemand } = await builtFiles(main);
   for (const copy of [...copies, ...Object.values(cannotStart)]) {
     const folder = join(main, copy);
     await mkdir(folder);
-    for (const name of [...now, ...later, "sw.js"]) {
+    for (const name of [...now, ...onDemand, "sw.js"]) {
       const leftOut = (name === "rukatto.wasm" && [cannotStart.missing, cannotStart.altered].includes(copy)) ||
                       (/^crossing-\d+\.png$/.test(name) && copy === cannotStart.missingPicture) ||
                       (name === "rukatto.deferred.wasm" && copy === cannotStart.missingDeferred);
