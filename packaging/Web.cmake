@@ -103,19 +103,14 @@ add_custom_command(OUTPUT ${site}/RukattoGothicMore.ttf
     VERBATIM)
 
 # The window's layout as JSON, from a tool built for the host that makes the
-# window as the program does (layout_dump.cpp): the page takes the window's
-# caption and least size from it, and the browser test reads it. The same
-# tool draws the window's first look, which the page shows until the
-# program has drawn.
-set(RUKATTO_LAYOUT_TOOL "" CACHE FILEPATH "rukatto_layout_dump built for the build machine")
-if(NOT EXISTS "${RUKATTO_LAYOUT_TOOL}")
-    message(FATAL_ERROR "The page is made from the window's layout, which a host tool prints: "
-                        "-DRUKATTO_LAYOUT_TOOL=<path of rukatto_layout_dump built for the host>")
-endif()
+# window as the program does (rukatto_layout_dump, the top CMakeLists.txt):
+# the page takes the window's caption and least size from it, and the
+# browser test reads it. The same tool draws the window's first look, which
+# the page shows until the program has drawn.
 set(RUKATTO_LAYOUT_JSON ${CMAKE_BINARY_DIR}/layout.json)
 add_custom_command(OUTPUT ${RUKATTO_LAYOUT_JSON} ${CMAKE_BINARY_DIR}/first-look.png
-    COMMAND ${RUKATTO_LAYOUT_TOOL} --picture ${CMAKE_BINARY_DIR}/first-look.png > ${RUKATTO_LAYOUT_JSON}
-    DEPENDS ${RUKATTO_LAYOUT_TOOL}
+    COMMAND rukatto_layout_dump --picture ${CMAKE_BINARY_DIR}/first-look.png > ${RUKATTO_LAYOUT_JSON}
+    DEPENDS rukatto_layout_dump
     COMMENT "The window's layout and its first look"
     VERBATIM)
 # The first look goes into the page itself, as a data: address, since on a
