@@ -174,10 +174,30 @@ foreach(file IN ITEMS rukatto.js ${_rukatto_program_files})
     list(APPEND _rukatto_program_outputs ${_rukatto_program}/${file})
 endforeach()
 
-# The page, its manifest and icons (the window icon's SVG, rendered for the
-# tab, the home screen and the installed app). The page names the program's
-# files and the crossing's PNGs with their sizes and hashes.
-set(_rukatto_fill_page ${CMAKE_COMMAND} -DLAYOUT=${RUKATTO_LAYOUT_JSON} -DDESCRIPTION=${PROJECT_DESCRIPTION})
+# The page's icons, the window icon's SVG rendered at these sizes in pixels:
+# the tab's (the page names them in this order), the home screen's on an
+# iPad or iPhone, and the installed app's (the manifest's). Each is
+# icon-<pixels>.png beside the page.
+set(_rukatto_tab_icons 32 16)
+set(_rukatto_touch_icon 180)
+set(_rukatto_app_icons 192 512)
+set(_rukatto_icon icon-<n>.png)
+set(_rukatto_icon_sizes ${_rukatto_tab_icons} ${_rukatto_touch_icon} ${_rukatto_app_icons})
+list(SORT _rukatto_icon_sizes COMPARE NATURAL)
+set(_rukatto_icon_names)
+foreach(n IN LISTS _rukatto_icon_sizes)
+    string(REPLACE "<n>" ${n} _rukatto_name ${_rukatto_icon})
+    list(APPEND _rukatto_icon_names ${_rukatto_name})
+endforeach()
+list(JOIN _rukatto_tab_icons "," _rukatto_tab_icon_list)
+list(JOIN _rukatto_app_icons "," _rukatto_app_icon_list)
+
+# The page and its manifest. The page names its icons, the program's files
+# and the crossing's PNGs, these two with their sizes and hashes; the
+# manifest names the app's icons.
+set(_rukatto_fill_page ${CMAKE_COMMAND} -DLAYOUT=${RUKATTO_LAYOUT_JSON} -DDESCRIPTION=${PROJECT_DESCRIPTION}
+    -DICON=${_rukatto_icon} -DTAB_ICONS=${_rukatto_tab_icon_list} -DTOUCH_ICON=${_rukatto_touch_icon}
+    -DAPP_ICONS=${_rukatto_app_icon_list})
 add_custom_command(OUTPUT ${site}/index.html
     COMMAND ${_rukatto_fill_page} -DPICTURE=${_rukatto_look}.b64 -DPROGRAM=${_rukatto_program}
             -DSITE=${site} -DPICTURES=${_rukatto_crossing_list}
@@ -195,13 +215,13 @@ add_custom_command(OUTPUT ${site}/manifest.webmanifest
 configure_file(${web}/mirror.js ${site}/mirror.js COPYONLY)
 configure_file(${web}/page.js ${site}/page.js COPYONLY)
 rukatto_render(OUTPUTS _rukatto_web_icons SVG ${PROJECT_SOURCE_DIR}/assets/icon.svg COMMENT "Rendering the page's icons"
-               FILES ${site}/icon-<n>.png SIZES 16 32 180 192 512)
+               FILES ${site}/${_rukatto_icon} SIZES ${_rukatto_icon_sizes})
 
 # The program beside the page, then the service worker,
 # which names every file with its hash. Every scale of the crossing is kept,
 # so that offline a zoom still finds its scale.
 set(_rukatto_site_files index.html manifest.webmanifest mirror.js page.js rukatto.js ${_rukatto_program_files}
-    icon-16.png icon-32.png icon-180.png icon-192.png icon-512.png ${_rukatto_crossing_names})
+    ${_rukatto_icon_names} ${_rukatto_crossing_names})
 # Kept by the worker only once the page asks for them.
 set(_rukatto_site_later RukattoGothicMore.ttf)
 add_custom_command(OUTPUT ${site}/sw.js
