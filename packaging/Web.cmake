@@ -102,16 +102,17 @@ add_custom_command(OUTPUT ${site}/RukattoGothicMore.ttf
     COMMENT "Cutting the font with all of JIS X 0208"
     VERBATIM)
 
-# The window's layout as JSON, from a tool built for the host that makes the
-# window as the program does (rukatto_layout_dump, the top CMakeLists.txt):
-# the page takes the window's caption and least size from it, and the
-# browser test reads it. The same tool draws the window's first look, which
-# the page shows until the program has drawn.
-set(RUKATTO_LAYOUT_JSON ${CMAKE_BINARY_DIR}/layout.json)
-add_custom_command(OUTPUT ${RUKATTO_LAYOUT_JSON} ${CMAKE_BINARY_DIR}/first-look.png
-    COMMAND rukatto_layout_dump --picture ${CMAKE_BINARY_DIR}/first-look.png > ${RUKATTO_LAYOUT_JSON}
+# The window's layout and the settings' defaults as JSON, the window's
+# facts, from a tool built for the host that makes the window as the
+# program does (rukatto_layout_dump, the top CMakeLists.txt): the page takes
+# the window's caption and least size from it, and the browser test reads
+# it. The same tool draws the window's first look, which the page shows
+# until the program has drawn.
+set(RUKATTO_WINDOW_FACTS_JSON ${CMAKE_BINARY_DIR}/window-facts.json)
+add_custom_command(OUTPUT ${RUKATTO_WINDOW_FACTS_JSON} ${CMAKE_BINARY_DIR}/first-look.png
+    COMMAND rukatto_layout_dump --picture ${CMAKE_BINARY_DIR}/first-look.png > ${RUKATTO_WINDOW_FACTS_JSON}
     DEPENDS rukatto_layout_dump
-    COMMENT "The window's layout and its first look"
+    COMMENT "The window's layout, the settings' defaults and the window's first look"
     VERBATIM)
 # The first look goes into the page itself, as a data: address, since on a
 # slow link a request of its own would come a round trip too late: cut to
@@ -195,21 +196,21 @@ list(JOIN _rukatto_app_icons "," _rukatto_app_icon_list)
 # The page and its manifest. The page names its icons, the program's files
 # and the crossing's PNGs, these two with their sizes and hashes; the
 # manifest names the app's icons.
-set(_rukatto_fill_page ${CMAKE_COMMAND} -DLAYOUT=${RUKATTO_LAYOUT_JSON} -DDESCRIPTION=${PROJECT_DESCRIPTION}
+set(_rukatto_fill_page ${CMAKE_COMMAND} -DFACTS=${RUKATTO_WINDOW_FACTS_JSON} -DDESCRIPTION=${PROJECT_DESCRIPTION}
     -DICON=${_rukatto_icon} -DTAB_ICONS=${_rukatto_tab_icon_list} -DTOUCH_ICON=${_rukatto_touch_icon}
     -DAPP_ICONS=${_rukatto_app_icon_list})
 add_custom_command(OUTPUT ${site}/index.html
     COMMAND ${_rukatto_fill_page} -DPICTURE=${_rukatto_look}.b64 -DPROGRAM=${_rukatto_program}
             -DSITE=${site} -DPICTURES=${_rukatto_crossing_list}
             -DIN=${web}/index.html.in -DOUT=${site}/index.html -P ${web}/fill_page.cmake
-    DEPENDS ${web}/fill_page.cmake ${RUKATTO_LAYOUT_JSON} ${_rukatto_look}.b64 ${web}/index.html.in
+    DEPENDS ${web}/fill_page.cmake ${RUKATTO_WINDOW_FACTS_JSON} ${_rukatto_look}.b64 ${web}/index.html.in
             ${_rukatto_program_outputs} ${_rukatto_crossing_pngs}
     COMMENT "The page, with the window's caption, size and first look"
     VERBATIM)
 add_custom_command(OUTPUT ${site}/manifest.webmanifest
     COMMAND ${_rukatto_fill_page} -DIN=${web}/manifest.webmanifest.in -DOUT=${site}/manifest.webmanifest
             -P ${web}/fill_page.cmake
-    DEPENDS ${web}/fill_page.cmake ${RUKATTO_LAYOUT_JSON} ${web}/manifest.webmanifest.in
+    DEPENDS ${web}/fill_page.cmake ${RUKATTO_WINDOW_FACTS_JSON} ${web}/manifest.webmanifest.in
     COMMENT "The page's manifest, with the window's caption"
     VERBATIM)
 configure_file(${web}/mirror.js ${site}/mirror.js COPYONLY)

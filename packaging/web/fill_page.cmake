@@ -14,18 +14,19 @@
 # a size in pixels, the lists comma-separated, the file's name ICON with <n>
 # for the size.
 #
-#   cmake -DLAYOUT=layout.json -DDESCRIPTION=<text> -DIN=<template> -DOUT=<file>
+#   cmake -DFACTS=window-facts.json -DDESCRIPTION=<text> -DIN=<template> -DOUT=<file>
 #         -DICON=icon-<n>.png -DTAB_ICONS=<sizes> -DTOUCH_ICON=<size> -DAPP_ICONS=<sizes>
 #         [-DPICTURE=first-look.b64 -DPROGRAM=<folder> -DSITE=<folder> -DPICTURES=<names>]
 #         -P fill_page.cmake
 #
-# LAYOUT is rukatto_layout_dump's output (layout_dump.cpp).
+# FACTS is rukatto_layout_dump's output (layout_dump.cpp), the window's
+# layout and the settings' defaults.
 
-file(READ ${LAYOUT} layout)
-string(JSON RUKATTO_TITLE GET "${layout}" window Caption)
-string(JSON RUKATTO_WIDENED_WIDTH GET "${layout}" window ExpandedClientWidth)
-string(JSON RUKATTO_WINDOW_WIDTH GET "${layout}" window CollapsedClientWidth)
-string(JSON RUKATTO_WINDOW_HEIGHT GET "${layout}" window ClientHeight)
+file(READ ${FACTS} facts)
+string(JSON RUKATTO_TITLE GET "${facts}" window Caption)
+string(JSON RUKATTO_WIDENED_WIDTH GET "${facts}" window ExpandedClientWidth)
+string(JSON RUKATTO_WINDOW_WIDTH GET "${facts}" window CollapsedClientWidth)
+string(JSON RUKATTO_WINDOW_HEIGHT GET "${facts}" window ClientHeight)
 # Where the program centres its window (PageFrame_web.cpp, by QRect's
 # centre): its left edge at (page - 1) / 2 less (window - 1) / 2, each
 # rounded down, and so its top.
