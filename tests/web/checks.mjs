@@ -18,7 +18,7 @@ const ShortTimes = settingsFile(Short);
 const PhaseSlack = 150;
 
 export const checks = [
-  { name: "the window appears, car blue and walker red", run: async ({ open, shot, figures, note, server }) => {
+  { name: "the window appears, car blue and walker red", run: async ({ open, shot, figures, note, server, layout }) => {
     const page = await open();
     // The page comes under the README's strict policy, and its missing
     // class file leaves no line in the server's error log.
@@ -319,7 +319,7 @@ export const checks = [
   } },
 
   { name: "a screen reader finds the window's parts, narrowed and widened", needs: ["accessibilityTree"],
-    run: async ({ open, note }) => {
+    run: async ({ open, note, layout }) => {
       const page = await open();
       await page.load();
       const read = async (what) => {
