@@ -62,7 +62,7 @@ const chromiumArgs = ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsaf
                       "--disable-background-networking", "--disable-component-update", "--disable-sync",
                       "--no-first-run", "--disable-quic"];
 
-const layout = JSON.parse(await readFile(join(build, "layout.json"), "utf8"));
+const layout = JSON.parse(await readFile(join(build, "window-facts.json"), "utf8"));
 const picture = await readFile(join(build, "site/crossing-100.png"));
 // Where the page puts the narrowed window: centred, as in_page.js expects it.
 const origin = {

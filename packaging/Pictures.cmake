@@ -4,9 +4,8 @@
 # scale Windows offers, so it needs no QtSvg. Included from the top
 # CMakeLists.txt before the layers.
 #
-# rukatto_render_picture, a small host tool, renders the PNGs and packaging/rukatto.ico.
-# A cross build cannot run a tool of its own, so it is given one built for the
-# host: -DRUKATTO_RENDER_TOOL=<path> (scripts/windows does this).
+# rukatto_render_picture, a small host tool (cmake/HostTool.cmake), renders
+# the PNGs and packaging/rukatto.ico.
 
 # RUKATTO_PNG_PICTURES (declared with the other options, on where QtSvg is
 # missing) chooses. Linux keeps the SVGs: measured there, the PNGs saved no
@@ -24,29 +23,15 @@ set(RUKATTO_PICTURE_SCALES 100 125 150 200 250 300)
 set(RUKATTO_ICON_PIXMAP_SIZES 16 20 24 32 40 48 64)
 
 # QtSvg: for the program when it draws the SVGs, else for the render tool
-# alone, which a cross build does not build (Emscripten's toolchain does not
-# always say it cross-compiles).
-if(CMAKE_CROSSCOMPILING OR EMSCRIPTEN)
-    set(_rukatto_cross ON)
-else()
-    set(_rukatto_cross OFF)
-endif()
-if(NOT RUKATTO_PNG_PICTURES OR NOT _rukatto_cross)
+# alone, which a cross build does not build.
+if(NOT RUKATTO_PNG_PICTURES OR NOT RUKATTO_CROSS_BUILD)
     find_package(Qt6 REQUIRED COMPONENTS Svg)
 endif()
-
-if(NOT _rukatto_cross)
-    add_executable(rukatto_render_picture ${CMAKE_CURRENT_LIST_DIR}/render_picture.cpp)
-    target_link_libraries(rukatto_render_picture PRIVATE Qt6::Gui Qt6::Svg)
-    set(RUKATTO_RENDER_TOOL $<TARGET_FILE:rukatto_render_picture>)
-    set(_rukatto_render_depends rukatto_render_picture)
-elseif(RUKATTO_PNG_PICTURES)
-    set(RUKATTO_RENDER_TOOL "" CACHE FILEPATH "rukatto_render_picture built for the build machine")
-    if(NOT EXISTS "${RUKATTO_RENDER_TOOL}")
-        message(FATAL_ERROR "A cross build renders its pictures with a host tool: "
-                            "-DRUKATTO_RENDER_TOOL=<path of rukatto_render_picture built for the host>")
-    endif()
-    set(_rukatto_render_depends ${RUKATTO_RENDER_TOOL})
+# Built natively whether or not the program takes PNGs: the cross builds
+# run this build's.
+if(RUKATTO_PNG_PICTURES OR NOT RUKATTO_CROSS_BUILD)
+    rukatto_host_tool(rukatto_render_picture SOURCES ${CMAKE_CURRENT_LIST_DIR}/render_picture.cpp
+                      LIBRARIES Qt6::Gui Qt6::Svg)
 endif()
 
 # The browser build downloads its pictures: there, zopflipng (Debian's
@@ -84,9 +69,9 @@ function(rukatto_render)
         endforeach()
     endif()
     add_custom_command(OUTPUT ${outputs}
-        COMMAND ${RUKATTO_RENDER_TOOL} ${arg_SVG} ${specs}
+        COMMAND rukatto_render_picture ${arg_SVG} ${specs}
         ${squeeze}
-        DEPENDS ${_rukatto_render_depends} ${arg_SVG}
+        DEPENDS rukatto_render_picture ${arg_SVG}
         COMMENT "${arg_COMMENT}"
         VERBATIM)
     set(${arg_OUTPUTS} ${outputs} PARENT_SCOPE)

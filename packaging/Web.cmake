@@ -99,21 +99,17 @@ add_custom_command(OUTPUT ${site}/RukattoGothicJIS0208.ttf
     COMMENT "Cutting the font with all of JIS X 0208"
     VERBATIM)
 
-# The window's layout as JSON, from a tool built for the host that makes the
-# window as the program does (layout_dump.cpp): the page takes the window's
-# caption and least size from it, and the browser test reads it. The same
-# tool draws the window's first look, which the page shows until the
-# program has drawn.
-set(RUKATTO_LAYOUT_TOOL "" CACHE FILEPATH "rukatto_layout_dump built for the build machine")
-if(NOT EXISTS "${RUKATTO_LAYOUT_TOOL}")
-    message(FATAL_ERROR "The page is made from the window's layout, which a host tool prints: "
-                        "-DRUKATTO_LAYOUT_TOOL=<path of rukatto_layout_dump built for the host>")
-endif()
-set(RUKATTO_LAYOUT_JSON ${CMAKE_BINARY_DIR}/layout.json)
-add_custom_command(OUTPUT ${RUKATTO_LAYOUT_JSON} ${CMAKE_BINARY_DIR}/first-look.png
-    COMMAND ${RUKATTO_LAYOUT_TOOL} --picture ${CMAKE_BINARY_DIR}/first-look.png > ${RUKATTO_LAYOUT_JSON}
-    DEPENDS ${RUKATTO_LAYOUT_TOOL}
-    COMMENT "The window's layout and its first look"
+# The window's layout and the settings' defaults as JSON, the window's
+# facts, from a tool built for the host that makes the window as the
+# program does (rukatto_layout_dump, the top CMakeLists.txt): the page takes
+# the window's caption and least size from it, and the browser test reads
+# it. The same tool draws the window's first look, which the page shows
+# until the program has drawn.
+set(RUKATTO_WINDOW_FACTS_JSON ${CMAKE_BINARY_DIR}/window-facts.json)
+add_custom_command(OUTPUT ${RUKATTO_WINDOW_FACTS_JSON} ${CMAKE_BINARY_DIR}/first-look.png
+    COMMAND rukatto_layout_dump --picture ${CMAKE_BINARY_DIR}/first-look.png > ${RUKATTO_WINDOW_FACTS_JSON}
+    DEPENDS rukatto_layout_dump
+    COMMENT "The window's layout, the settings' defaults and the window's first look"
     VERBATIM)
 # The first look goes into the page itself, as a data: address, since on a
 # slow link a request of its own would come a round trip too late: cut to
@@ -176,34 +172,54 @@ foreach(file IN ITEMS rukatto.js ${_rukatto_program_files})
     list(APPEND _rukatto_program_outputs ${_rukatto_program}/${file})
 endforeach()
 
-# The page, its manifest and icons (the window icon's SVG, rendered for the
-# tab, the home screen and the installed app). The page names the program's
-# files and the crossing's PNGs with their sizes and hashes.
-set(_rukatto_fill_page ${CMAKE_COMMAND} -DLAYOUT=${RUKATTO_LAYOUT_JSON} -DDESCRIPTION=${PROJECT_DESCRIPTION})
+# The page's icons, the window icon's SVG rendered at these sizes in pixels:
+# the tab's (the page names them in this order), the home screen's on an
+# iPad or iPhone, and the installed app's (the manifest's). Each is
+# icon-<pixels>.png beside the page.
+set(_rukatto_tab_icons 32 16)
+set(_rukatto_touch_icon 180)
+set(_rukatto_app_icons 192 512)
+set(_rukatto_icon icon-<n>.png)
+set(_rukatto_icon_sizes ${_rukatto_tab_icons} ${_rukatto_touch_icon} ${_rukatto_app_icons})
+list(SORT _rukatto_icon_sizes COMPARE NATURAL)
+set(_rukatto_icon_names)
+foreach(n IN LISTS _rukatto_icon_sizes)
+    string(REPLACE "<n>" ${n} _rukatto_name ${_rukatto_icon})
+    list(APPEND _rukatto_icon_names ${_rukatto_name})
+endforeach()
+list(JOIN _rukatto_tab_icons "," _rukatto_tab_icon_list)
+list(JOIN _rukatto_app_icons "," _rukatto_app_icon_list)
+
+# The page and its manifest. The page names its icons, the program's files
+# and the crossing's PNGs, these two with their sizes and hashes; the
+# manifest names the app's icons.
+set(_rukatto_fill_page ${CMAKE_COMMAND} -DFACTS=${RUKATTO_WINDOW_FACTS_JSON} -DDESCRIPTION=${PROJECT_DESCRIPTION}
+    -DICON=${_rukatto_icon} -DTAB_ICONS=${_rukatto_tab_icon_list} -DTOUCH_ICON=${_rukatto_touch_icon}
+    -DAPP_ICONS=${_rukatto_app_icon_list})
 add_custom_command(OUTPUT ${site}/index.html
     COMMAND ${_rukatto_fill_page} -DPICTURE=${_rukatto_look}.b64 -DPROGRAM=${_rukatto_program}
             -DSITE=${site} -DPICTURES=${_rukatto_crossing_list}
             -DIN=${web}/index.html.in -DOUT=${site}/index.html -P ${web}/fill_page.cmake
-    DEPENDS ${web}/fill_page.cmake ${RUKATTO_LAYOUT_JSON} ${_rukatto_look}.b64 ${web}/index.html.in
+    DEPENDS ${web}/fill_page.cmake ${RUKATTO_WINDOW_FACTS_JSON} ${_rukatto_look}.b64 ${web}/index.html.in
             ${_rukatto_program_outputs} ${_rukatto_crossing_pngs}
     COMMENT "The page, with the window's caption, size and first look"
     VERBATIM)
 add_custom_command(OUTPUT ${site}/manifest.webmanifest
     COMMAND ${_rukatto_fill_page} -DIN=${web}/manifest.webmanifest.in -DOUT=${site}/manifest.webmanifest
             -P ${web}/fill_page.cmake
-    DEPENDS ${web}/fill_page.cmake ${RUKATTO_LAYOUT_JSON} ${web}/manifest.webmanifest.in
+    DEPENDS ${web}/fill_page.cmake ${RUKATTO_WINDOW_FACTS_JSON} ${web}/manifest.webmanifest.in
     COMMENT "The page's manifest, with the window's caption"
     VERBATIM)
 configure_file(${web}/mirror.js ${site}/mirror.js COPYONLY)
 configure_file(${web}/page.js ${site}/page.js COPYONLY)
 rukatto_render(OUTPUTS _rukatto_web_icons SVG ${PROJECT_SOURCE_DIR}/assets/icon.svg COMMENT "Rendering the page's icons"
-               FILES ${site}/icon-<n>.png SIZES 16 32 180 192 512)
+               FILES ${site}/${_rukatto_icon} SIZES ${_rukatto_icon_sizes})
 
 # The program beside the page, then the service worker,
 # which names every file with its hash. Every scale of the crossing is kept,
 # so that offline a zoom still finds its scale.
 set(_rukatto_site_files index.html manifest.webmanifest mirror.js page.js rukatto.js ${_rukatto_program_files}
-    icon-16.png icon-32.png icon-180.png icon-192.png icon-512.png ${_rukatto_crossing_names})
+    ${_rukatto_icon_names} ${_rukatto_crossing_names})
 # Kept by the worker only once the page asks for them.
 set(_rukatto_site_on_demand RukattoGothicJIS0208.ttf)
 add_custom_command(OUTPUT ${site}/sw.js

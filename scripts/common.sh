@@ -51,7 +51,8 @@ cross_qt_source() {
 }
 
 # host_tools TARGET...: the tools a cross build runs on this machine (it
-# cannot run its own), built in build-helper.
+# cannot run its own), built in build-helper, where configure_cross points
+# the cross build (cmake/HostTool.cmake).
 host_tools() {
     cmake -S . -B build-helper -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
           -DRUKATTO_BUILD_BENCHMARKS=OFF >/dev/null
@@ -61,7 +62,7 @@ host_tools() {
 # configure_cross DIR QT_PREFIX [CMAKE_ARGS...]: a build folder for the
 # platform of the Qt at QT_PREFIX, whose toolchain file loads the compiler
 # Qt was built with and points CMake at that Qt, with the host's moc, rcc and
-# uic; the pictures are rendered by the host's tool.
+# uic; the tools the build runs are build-helper's (host_tools).
 configure_cross() {
     # A folder configured with another Qt (one of its options changed since)
     # keeps that Qt's paths in its cache, and CMake cannot change toolchains
@@ -74,7 +75,7 @@ configure_cross() {
     fi
     cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Release \
           -DCMAKE_TOOLCHAIN_FILE="$2/lib/cmake/Qt6/qt.toolchain.cmake" \
-          -DRUKATTO_RENDER_TOOL="$PWD/build-helper/rukatto_render_picture" "${@:3}" >/dev/null
+          -DRUKATTO_HOST_TOOLS="$PWD/build-helper" "${@:3}" >/dev/null
 }
 
 # pack_zip DIR: the platform's zip from DIR's install rules, by CPack, listed,

@@ -9,18 +9,24 @@
 # its progress bar counts the bytes, and it starts no file but the build's;
 # so too each of the PICTURES beside the page in SITE (comma-separated names:
 # the crossing's PNGs, of which it fetches one for its screen's scale).
+# The page links its icons, the tab's (TAB_ICONS) and the home screen's
+# (TOUCH_ICON), and the manifest lists the installed app's (APP_ICONS): each
+# a size in pixels, the lists comma-separated, the file's name ICON with <n>
+# for the size.
 #
-#   cmake -DLAYOUT=layout.json -DDESCRIPTION=<text> -DIN=<template> -DOUT=<file>
+#   cmake -DFACTS=window-facts.json -DDESCRIPTION=<text> -DIN=<template> -DOUT=<file>
+#         -DICON=icon-<n>.png -DTAB_ICONS=<sizes> -DTOUCH_ICON=<size> -DAPP_ICONS=<sizes>
 #         [-DPICTURE=first-look.b64 -DPROGRAM=<folder> -DSITE=<folder> -DPICTURES=<names>]
 #         -P fill_page.cmake
 #
-# LAYOUT is rukatto_layout_dump's output (layout_dump.cpp).
+# FACTS is rukatto_layout_dump's output (layout_dump.cpp), the window's
+# layout and the settings' defaults.
 
-file(READ ${LAYOUT} layout)
-string(JSON RUKATTO_TITLE GET "${layout}" window Caption)
-string(JSON RUKATTO_WIDENED_WIDTH GET "${layout}" window ExpandedClientWidth)
-string(JSON RUKATTO_WINDOW_WIDTH GET "${layout}" window CollapsedClientWidth)
-string(JSON RUKATTO_WINDOW_HEIGHT GET "${layout}" window ClientHeight)
+file(READ ${FACTS} facts)
+string(JSON RUKATTO_TITLE GET "${facts}" window Caption)
+string(JSON RUKATTO_WIDENED_WIDTH GET "${facts}" window ExpandedClientWidth)
+string(JSON RUKATTO_WINDOW_WIDTH GET "${facts}" window CollapsedClientWidth)
+string(JSON RUKATTO_WINDOW_HEIGHT GET "${facts}" window ClientHeight)
 # Where the program centres its window (PageFrame_web.cpp, by QRect's
 # centre): its left edge at (page - 1) / 2 less (window - 1) / 2, each
 # rounded down, and so its top.
@@ -34,6 +40,25 @@ foreach(text IN ITEMS "${RUKATTO_TITLE}" "${PROJECT_DESCRIPTION}")
         message(FATAL_ERROR "\"${text}\" would need escaping in the page")
     endif()
 endforeach()
+
+# As HTML, each a line of the page's head, and as JSON, each an entry of the
+# manifest's icons.
+string(REPLACE "," ";" TAB_ICONS "${TAB_ICONS}")
+string(REPLACE "," ";" APP_ICONS "${APP_ICONS}")
+set(links)
+foreach(n IN LISTS TAB_ICONS)
+    string(REPLACE "<n>" ${n} name "${ICON}")
+    list(APPEND links "<link rel=\"icon\" type=\"image/png\" sizes=\"${n}x${n}\" href=\"${name}\">")
+endforeach()
+string(REPLACE "<n>" ${TOUCH_ICON} name "${ICON}")
+list(APPEND links "<link rel=\"apple-touch-icon\" href=\"${name}\">")
+list(JOIN links "\n" RUKATTO_ICON_LINKS)
+set(entries)
+foreach(n IN LISTS APP_ICONS)
+    string(REPLACE "<n>" ${n} name "${ICON}")
+    list(APPEND entries "    { \"src\": \"${name}\", \"sizes\": \"${n}x${n}\", \"type\": \"image/png\" }")
+endforeach()
+list(JOIN entries ",\n" RUKATTO_APP_ICONS)
 
 if(DEFINED PICTURE)
     file(READ ${PICTURE} RUKATTO_FIRST_LOOK)

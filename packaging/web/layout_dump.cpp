@@ -9,7 +9,7 @@
 // first shows, drawn by the window itself, as a PNG at a pixel ratio of 1:
 // the page shows it until the program has drawn its own first frame.
 //
-//   rukatto_layout_dump [--picture first-look.png] > layout.json
+//   rukatto_layout_dump [--picture first-look.png] > window-facts.json
 //
 // Runs on the offscreen platform; the window is made, never shown.
 

@@ -10,10 +10,10 @@ with index.html's: the files it keeps as it installs, then those after
 the template names the worker's cache, so any change of a file or of the
 worker gives a new name.
 """
+import argparse
 import base64
 import hashlib
 import json
-import sys
 from pathlib import Path
 
 
@@ -24,19 +24,21 @@ def integrity(site, names):
 
 
 def main():
-    site, template, *names = sys.argv[1:]
-    site = Path(site)
-    later = names[names.index("--later") + 1:] if "--later" in names else []
-    names = names[:len(names) - len(later) - (1 if "--later" in names else 0)]
-    files = integrity(site, names)
+    parser = argparse.ArgumentParser(description="Writes the site's service worker from its template.")
+    parser.add_argument("site", type=Path, help="the site's folder, where sw.js goes")
+    parser.add_argument("template", type=Path, help="sw.js.in")
+    parser.add_argument("files", nargs="+", help="the files the worker keeps as it installs, index.html among them")
+    parser.add_argument("--later", nargs="*", default=[], help="the files it keeps once the page asks for them")
+    args = parser.parse_args()
+    files = integrity(args.site, args.files)
     files = {"./": files["index.html"], **files}
-    later = integrity(site, later)
-    text = Path(template).read_text(encoding="utf-8")
+    later = integrity(args.site, args.later)
+    text = args.template.read_text(encoding="utf-8")
     build = hashlib.sha256(json.dumps([text, files, later], sort_keys=True).encode()).hexdigest()[:16]
     out = (text.replace("@RUKATTO_FILES@", json.dumps(files)[1:-1])
                .replace("@RUKATTO_ON_DEMAND@", json.dumps(later)[1:-1])
                .replace("@RUKATTO_FILES_HASH@", build))
-    (site / "sw.js").write_text(out, encoding="utf-8")
+    (args.site / "sw.js").write_text(out, encoding="utf-8")
 
 
 if __name__ == "__main__":

@@ -29,7 +29,7 @@ if (!build || !out) {
   console.error("usage: start_functions.mjs BUILD_FOLDER OUT_FILE");
   process.exit(2);
 }
-const layout = JSON.parse(await readFile(join(build, "layout.json"), "utf8"));
+const layout = JSON.parse(await readFile(join(build, "window-facts.json"), "utf8"));
 const inPage = `(${(await readFile(new URL("../../tests/web/in_page.js", import.meta.url), "utf8")).trim()})` +
                `(${JSON.stringify(layout)});`;
 const server = await serve(join(build, "site"), inPage);

@@ -5,10 +5,11 @@
 // test starts itself. The site is served by Debian's nginx on 127.0.0.1
 // (server.mjs) with the test's in-page script (in_page.js) put into its page.
 //
-//   node --test-reporter=spec browser_test.mjs SITE_FOLDER --layout LAYOUT_JSON
+//   node --test-reporter=spec browser_test.mjs SITE_FOLDER --window-facts FACTS_JSON
 //        [--engine chromium|webkit|firefox]... [--screenshots FOLDER] [CHECK...]
 //
-// LAYOUT_JSON is rukatto_layout_dump's output. Without --engine, all three
+// FACTS_JSON is rukatto_layout_dump's output (window-facts.json: the
+// window's layout and the settings' defaults). Without --engine, all three
 // run; CHECK selects the checks whose names contain it. Screenshots are named
 // <engine>-<what>-<ratio>.png. Each engine's figures (first window, memory,
 // animation frames, time taken) are printed at the end.
@@ -27,24 +28,24 @@ import * as webkit from "./engines/webkit.mjs";
 const allEngines = [chromium, webkit, firefox];
 const args = process.argv.slice(2);
 const site = args.shift();
-let shots = null, layoutFile = null;
+let shots = null, factsFile = null;
 const engineNames = [], only = [];
 while (args.length) {
   const a = args.shift();
   if (a === "--screenshots") shots = args.shift();
-  else if (a === "--layout") layoutFile = args.shift();
+  else if (a === "--window-facts") factsFile = args.shift();
   else if (a === "--engine") engineNames.push(args.shift());
   else only.push(a);
 }
-if (!site || !layoutFile) {
-  console.error("usage: browser_test.mjs SITE_FOLDER --layout LAYOUT_JSON [--engine NAME]... [--screenshots FOLDER] [CHECK...]");
+if (!site || !factsFile) {
+  console.error("usage: browser_test.mjs SITE_FOLDER --window-facts FACTS_JSON [--engine NAME]... [--screenshots FOLDER] [CHECK...]");
   process.exit(2);
 }
 const engines = engineNames.length ? engineNames.map((n) => allEngines.find((e) => e.name === n) ??
                                                        assert.fail("no engine " + n)) : allEngines;
 const selected = checks.filter((c) => !only.length || only.some((o) => c.name.includes(o)));
 
-const layout = JSON.parse(await readFile(layoutFile, "utf8"));
+const layout = JSON.parse(await readFile(factsFile, "utf8"));
 const inPage = `(${(await readFile(new URL("in_page.js", import.meta.url), "utf8")).trim()})(${JSON.stringify(layout)});`;
 const server = await serve(site, inPage);
 if (shots)

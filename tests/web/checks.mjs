@@ -61,15 +61,13 @@ export const checks = [
       // window and step the signal.
       const pressed = [];
       for (const name of ["ButtonSet", "BitBtn1"]) {
-        const at = await page.evaluate(([r]) => {
-          const p = window.__rukattoTest.preview, preview = document.getElementById("preview");
-          return preview && p ? [p.x + r.x + r.width / 2, p.y + r.y + r.height / 2] : null;
-        }, [layout.widgets[name]]);
-        if (!at)
+        const preview = await page.evaluate(() =>
+          (document.getElementById("preview") && window.__rukattoTest.preview) || null);
+        if (!preview)
           break;
         if (!pressed.length)
           await shot(page, "first-look-1x");
-        await page.driver.click(...at);
+        await page.driver.click(...page.centre(name, preview));
         if (await page.evaluate(() => !!document.getElementById("preview")))
           pressed.push(name);
       }
@@ -373,17 +371,15 @@ export const checks = [
     await page.click("ButtonSet");
     await page.waitForWindow((w) => w.expanded, "widened");
     const name = "「あか」が　かさなる　じかん";
-    await page.waitFor((n) => [...document.querySelectorAll("#mirror input[type=range]")].some((e) => e.getAttribute("aria-label") === n),
-                       name, { what: "the mirrored slider" });
+    const slider = () => page.mirrored("slider", name);
+    await page.until(slider, (mirrored) => mirrored, { what: "the mirrored slider" });
     const before = await page.evaluate(() => window.__rukattoTest.region("LabelS"));
     assert.ok(await page.actOnMirrored("slider", name, 5), "no mirrored slider");
     await page.waitFor((before) => window.__rukattoTest.region("LabelS") !== before, before,
                        { what: "LabelS drawn anew" });
-    const mirrored = await page.waitFor((n) => {
-      const e = [...document.querySelectorAll("#mirror input[type=range]")].find((x) => x.getAttribute("aria-label") === n);
-      return e?.getAttribute("aria-valuetext") === "5.0秒" && e.value;
-    }, name, { what: "the slider's mirror to say 5.0秒" });
-    assert.equal(Number(mirrored), 5);
+    const mirrored = await page.until(slider, (m) => m?.valueText === "5.0秒" && m.value,
+                                      { what: "the slider's mirror to say 5.0秒" });
+    assert.equal(Number(mirrored.value), 5);
   } },
 
   { name: "Tab moves the reader's focus through the mirrored controls in the program's order", run: async ({ open }) => {
@@ -398,11 +394,7 @@ export const checks = [
     assert.equal(await focus(), order[0]);
     for (const name of order.slice(1)) {
       await page.press("Tab");
-      await page.waitFor((n) => {
-        const id = document.getElementById("qtcanvas").getAttribute("aria-activedescendant");
-        const e = id && document.getElementById(id);
-        return e && (e.getAttribute("aria-label") ?? e.textContent).trim() === n;
-      }, name, { what: `the reader's focus on ${name}` });
+      await page.until(focus, (focused) => focused === name, { what: `the reader's focus on ${name}` });
       assert.ok((await page.focusInProgram()).ours, "the keyboard focus left the program");
     }
   } },

@@ -82,27 +82,30 @@ export class Page {
     return this.driver.evaluate(fn, arg);
   }
 
-  // Polls fn in the page until it gives something truthy, and returns that.
-  async waitFor(fn, arg, { timeout = 5000, what = String(fn) } = {}) {
+  // Polls ask() until what it gives fits done(), and returns that.
+  async until(ask, done, { timeout = 5000, what }) {
     const until = Date.now() + timeout;
-    let last;
     for (;;) {
-      try {
-        last = await this.driver.evaluate(fn, arg);
-      } catch (e) {
-        // WebKit's driver now and then answers a poll made while the page
-        // loads the program with "Could not parse script result"; the poll
-        // reads only, so it is asked again at its next turn.
-        if (!/Could not parse script result/.test(e.message))
-          throw e;
-        last = undefined;
-      }
-      if (last)
+      const last = await ask();
+      if (done(last))
         return last;
       if (Date.now() > until)
         throw new Error(`waited ${timeout} ms for ${what}; last saw ${JSON.stringify(last)}`);
       await sleep(50);
     }
+  }
+
+  // Polls fn in the page until it gives something truthy, and returns that.
+  waitFor(fn, arg, { timeout = 5000, what = String(fn) } = {}) {
+    // WebKit's driver now and then answers a poll made while the page loads
+    // the program with "Could not parse script result"; the poll reads
+    // only, so it is asked again at its next turn.
+    const poll = () => this.driver.evaluate(fn, arg).catch((e) => {
+      if (!/Could not parse script result/.test(e.message))
+        throw e;
+      return undefined;
+    });
+    return this.until(poll, (last) => last, { timeout, what });
   }
 
   // The window as the canvas shows it: { origin: {x, y}, expanded, covered,
@@ -112,26 +115,22 @@ export class Page {
   }
 
   // Waits until the window, as look() gives it, fits the condition.
-  async waitForWindow(condition, what, timeout = 5000) {
-    const until = Date.now() + timeout;
-    let last;
-    for (;;) {
-      last = await this.look();
-      if (last && condition(last))
-        return last;
-      if (Date.now() > until)
-        throw new Error(`waited ${timeout} ms for the window ${what}; saw ${JSON.stringify(last)}`);
-      await sleep(50);
-    }
+  waitForWindow(condition, what, timeout = 5000) {
+    return this.until(() => this.look(), (last) => last && condition(last), { timeout, what: "the window " + what });
+  }
+
+  // A widget's centre on the page where the window's top left is at origin.
+  centre(name, origin) {
+    const r = this.layout.widgets[name];
+    if (!r)
+      throw new Error("the layout has no widget " + name);
+    return [origin.x + r.x + r.width / 2, origin.y + r.y + r.height / 2];
   }
 
   // A widget's centre on the page, wherever the window now is.
   async at(name) {
     const { origin } = await this.waitForWindow(() => true, "to show");
-    const r = this.layout.widgets[name];
-    if (!r)
-      throw new Error("the layout has no widget " + name);
-    return [origin.x + r.x + r.width / 2, origin.y + r.y + r.height / 2];
+    return this.centre(name, origin);
   }
 
   async click(name) {

@@ -21,10 +21,10 @@ import { execFileSync } from "node:child_process";
 import { createHash } from "node:crypto";
 import { existsSync, rmSync, writeFileSync } from "node:fs";
 import { chmod, mkdir, mkdtemp, readFile, rm, symlink, utimes, writeFile } from "node:fs/promises";
-import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
+import { answered, freePort } from "./ports.mjs";
 import { startProcess } from "./processes.mjs";
 import { settingsFile, Short } from "./settings_file.mjs";
 
@@ -72,13 +72,6 @@ export const updateSetups = [
   { name: "Last-Modified only", directives: "etag off;" },
   { name: "Cache-Control: max-age=600", directives: 'add_header Cache-Control "max-age=600";' },
 ];
-
-const freePort = () => new Promise((ok) => {
-  const probe = createServer().listen(0, "127.0.0.1", () => {
-    const { port } = probe.address();
-    probe.close(() => ok(port));
-  });
-});
 
 // The files the build's worker keeps, as its sw.js lists them: those it
 // keeps as it installs (`files`, "./" for the folder's page among them), and
@@ -249,18 +242,8 @@ ${updates.map((u) => `
   let errors = "";
   child.stderr.on("data", (d) => { errors += d; });
   const url = `http://127.0.0.1:${port}`;
-  for (let tries = 0; ; ++tries) {
-    if (child.exitCode !== null)
-      throw new Error("nginx did not start: " + errors + await readFile(join(root, "error.log"), "utf8").catch(() => ""));
-    try {
-      await fetch(url + "/blank.html");
-      break;
-    } catch (e) {
-      if (tries > 100)
-        throw e;
-      await new Promise((ok) => setTimeout(ok, 50));
-    }
-  }
+  await answered(() => fetch(url + "/blank.html"), { every: 50, gone: async () => child.exitCode === null ? null :
+    new Error("nginx did not start: " + errors + await readFile(join(root, "error.log"), "utf8").catch(() => "")) });
 
   return {
     url,

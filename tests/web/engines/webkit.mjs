@@ -3,7 +3,7 @@
 // MiniBrowser of its own, with storage of its own) per page. The device
 // pixel ratio is GTK's scale: one driver per ratio, started with GDK_SCALE.
 import { writeFile } from "node:fs/promises";
-import { createServer } from "node:net";
+import { answered, freePort } from "../ports.mjs";
 import { startProcess } from "../processes.mjs";
 
 export const name = "webkit";
@@ -35,13 +35,6 @@ export const engineFault = (error) => [
 
 const Keys = { Space: "\uE00D", Tab: "\uE004", Enter: "\uE007", Escape: "\uE00C" };
 
-const freePort = () => new Promise((ok) => {
-  const probe = createServer().listen(0, "127.0.0.1", () => {
-    const { port } = probe.address();
-    probe.close(() => ok(port));
-  });
-});
-
 async function startDriver(display, ratio) {
   const port = await freePort();
   const { stop } = startProcess("WebKitWebDriver", [`--port=${port}`], {
@@ -60,16 +53,7 @@ async function startDriver(display, ratio) {
       throw new Error(`${command}: ${value.error}: ${value.message}`);
     return value;
   }
-  for (let tries = 0; ; ++tries) {
-    try {
-      await call("GET", "/status");
-      break;
-    } catch (e) {
-      if (tries > 100)
-        throw e;
-      await new Promise((ok) => setTimeout(ok, 100));
-    }
-  }
+  await answered(() => call("GET", "/status"), { every: 100 });
   return { call, stop };
 }
 
