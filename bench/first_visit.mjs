@@ -1,5 +1,5 @@
 // The browser build's first visit as a school's device makes it: the site of
-// a browser build (build-web/site) behind Debian's nginx with the README's
+// a browser build (build-web/site) behind Debian's nginx with the site's
 // location block (tests/web/server.mjs), Debian's Chromium with a fresh
 // profile for each first visit, the CPU slowed and the network shaped through
 // the DevTools protocol. Beside the program, in the same runs, "the floor": a

@@ -15,7 +15,7 @@ find_program(RUKATTO_MSIBUILD msibuild REQUIRED)
 # package that differs from the installed one only in the fourth is, to it,
 # the same version, and goes beside it rather than replacing it. So the
 # fourth field stays 0, and a release raises one of the first three (the
-# README's "How versions are numbered"). The .exe's version record carries
+# docs/windows.md, "How versions are numbered"). The .exe's version record carries
 # the same four fields.
 if(NOT PROJECT_VERSION_TWEAK STREQUAL "0")
     message(FATAL_ERROR "The version ${PROJECT_VERSION} (project() in CMakeLists.txt) must end in .0 for "

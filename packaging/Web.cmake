@@ -233,7 +233,7 @@ add_custom_command(OUTPUT ${site}/sw.js
     VERBATIM)
 # The program, the scripts and the larger font brotli'd beside each at the
 # best quality, for a server that sends a file's .br as it is (nginx's
-# brotli_static, in the README's block for these files only): a fifth fewer
+# brotli_static, in nginx-location.conf for these files only): a fifth fewer
 # bytes than gzip on the wire, and no compressing on the server. The same
 # file gives the same .br. Servers without it compress as before. Not the
 # page, its manifest and the worker: a few hundred bytes each, and the page

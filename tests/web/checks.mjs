@@ -20,7 +20,7 @@ const PhaseSlack = 150;
 export const checks = [
   { name: "the window appears, car blue and walker red", run: async ({ open, shot, figures, note, server, layout }) => {
     const page = await open();
-    // The page comes under the README's strict policy, and its missing
+    // The page comes under the site's strict policy (nginx-location.conf), and its missing
     // class file leaves no line in the server's error log.
     const headers = (await fetch(server.url + "/")).headers;
     assert.deepEqual([headers.get("content-security-policy"), headers.get("x-content-type-options")],

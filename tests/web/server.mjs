@@ -1,5 +1,5 @@
 // The site as a school's web server serves it: Debian's nginx on 127.0.0.1,
-// with its own MIME types and the location block the README gives
+// with its own MIME types and the site's location block
 // (packaging/web/nginx-location.conf), and so under its strict
 // Content-Security-Policy. The site is laid out in a folder of the test's:
 // at "/" and again in copies, each in a folder of its own (`copies`), one of
@@ -43,7 +43,7 @@ export const cannotStart = {
   // would be. Still a valid module (a custom section added at its end),
   // so only the page's check of its hash tells.
   altered: "/altered/",
-  // The page served under the README's policy without 'wasm-unsafe-eval'.
+  // The page served under the site's policy without 'wasm-unsafe-eval'.
   noWasmEval: "/no-wasm-eval/",
   // The program, but none of the crossing picture's PNGs.
   missingPicture: "/missing-picture/",
@@ -54,7 +54,7 @@ const slowRate = "2m";
 // The script the test puts into each page.
 const testScript = "rukatto-test.js";
 
-// The README's policy, as the server block sends it.
+// The site's policy, as its location block sends it.
 export async function policy() {
   const conf = await readFile(join(web, "nginx-location.conf"), "utf8");
   return conf.match(/add_header Content-Security-Policy "([^"]*)"/)[1];
@@ -215,7 +215,7 @@ http {
             limit_rate ${slowRate};
             access_log ${root}/slow.log asked;
         }
-        # Compressed as the README's block sends it, which a location of its
+        # Compressed as the site's block sends it, which a location of its
         # own does not inherit.
         location = /slow-deferred/rukatto.deferred.wasm {
             limit_rate 128k;

@@ -1,4 +1,4 @@
-// The site's transfer size as nginx sends it with the README's location
+// The site's transfer size as nginx sends it with the site's location
 // block (packaging/web/nginx-location.conf): each file the service worker
 // keeps as it installs, and the worker itself, as bytes on the wire. That is
 // what a device's first visit downloads: a browser takes brotli or gzip
