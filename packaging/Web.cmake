@@ -225,17 +225,17 @@ set(_rukatto_site_on_demand RukattoGothicJIS0208.ttf)
 add_custom_command(OUTPUT ${site}/sw.js
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${_rukatto_program_outputs} ${site}/
     COMMAND /usr/bin/python3 ${web}/service_worker.py ${site} ${web}/sw.js.in ${_rukatto_site_files}
-            --later ${_rukatto_site_on_demand}
+            --on-demand ${_rukatto_site_on_demand}
     DEPENDS ${_rukatto_program_outputs} ${web}/sw.js.in ${web}/service_worker.py ${_rukatto_web_icons} ${_rukatto_crossing_pngs}
             ${site}/RukattoGothicJIS0208.ttf
             ${site}/index.html ${site}/manifest.webmanifest ${site}/mirror.js ${site}/page.js
     COMMENT "Laying out the site with its service worker"
     VERBATIM)
-# The program, the scripts and the larger font brotli'd beside each at the
+# The program, the scripts and the JIS X 0208 font brotli'd beside each at the
 # best quality, for a server that sends a file's .br as it is (nginx's
 # brotli_static, in nginx-location.conf for these files only): a fifth fewer
 # bytes than gzip on the wire, and no compressing on the server. The same
-# file gives the same .br. Servers without it compress as before. Not the
+# file gives the same .br. Servers without it compress with gzip. Not the
 # page, its manifest and the worker: a few hundred bytes each, and the page
 # is what a school may change, when a .br beside it would go stale.
 find_program(RUKATTO_BROTLI brotli REQUIRED)

@@ -1,12 +1,12 @@
 #!/usr/bin/python3
 """Build tool: writes the site's service worker from its template.
 
-    service_worker.py SITE TEMPLATE FILE... [--later FILE...]
+    service_worker.py SITE TEMPLATE FILE... [--on-demand FILE...]
 
 Each FILE of the site folder SITE goes into the worker with its SHA-256 in
 the form a fetch's integrity check takes, and "./" (the folder's own page)
 with index.html's: the files it keeps as it installs, then those after
---later, which it keeps once the page asks for them. A hash over them all and
+--on-demand, which it keeps once the page asks for them. A hash over them all and
 the template names the worker's cache, so any change of a file or of the
 worker gives a new name.
 """
@@ -28,15 +28,15 @@ def main():
     parser.add_argument("site", type=Path, help="the site's folder, where sw.js goes")
     parser.add_argument("template", type=Path, help="sw.js.in")
     parser.add_argument("files", nargs="+", help="the files the worker keeps as it installs, index.html among them")
-    parser.add_argument("--later", nargs="*", default=[], help="the files it keeps once the page asks for them")
+    parser.add_argument("--on-demand", nargs="*", default=[], help="the files it keeps once the page asks for them")
     args = parser.parse_args()
     files = integrity(args.site, args.files)
     files = {"./": files["index.html"], **files}
-    later = integrity(args.site, args.later)
+    on_demand = integrity(args.site, args.on_demand)
     text = args.template.read_text(encoding="utf-8")
-    build = hashlib.sha256(json.dumps([text, files, later], sort_keys=True).encode()).hexdigest()[:16]
+    build = hashlib.sha256(json.dumps([text, files, on_demand], sort_keys=True).encode()).hexdigest()[:16]
     out = (text.replace("@RUKATTO_FILES@", json.dumps(files)[1:-1])
-               .replace("@RUKATTO_ON_DEMAND@", json.dumps(later)[1:-1])
+               .replace("@RUKATTO_ON_DEMAND@", json.dumps(on_demand)[1:-1])
                .replace("@RUKATTO_FILES_HASH@", build))
     (args.site / "sw.js").write_text(out, encoding="utf-8")
 

@@ -142,7 +142,7 @@ async function layOut(site, folder, script, mark = null) {
     names.push(testScript);
   }
   execFileSync("/usr/bin/python3", [join(web, "service_worker.py"), folder, join(web, "sw.js.in"), ...names,
-                                     "--later", ...onDemand]);
+                                     "--on-demand", ...onDemand]);
   await brotliAsBuilt(site, folder, "sw.js", null);
   return (await workersFiles(folder)).files;
 }
