@@ -243,8 +243,13 @@ export const checks = [
         problems.push("the walk lamp did not blink");
       // Each step lasts one interval, or three where a spell too short for
       // any frame to show went unseen between the two around it; give or
-      // take BlinkSlack and what frames dropped at its ends hide.
-      const offTime = blink.filter(([, ms, at]) => ms < 20 || ms > 3 * Tenmetsu + BlinkSlack + dropped(at) + dropped(at + ms));
+      // take BlinkSlack and what frames dropped at its ends hide. The last
+      // step has no floor: it ends with the phase, on the phase timer's own
+      // schedule, while the blink counts from when the tick that began the
+      // blinking came, so that tick's lateness (walking shows as much
+      // longer) comes off the last step.
+      const offTime = blink.filter(([, ms, at], k) => (ms < 20 && k < blink.length - 1) ||
+                                   ms > 3 * Tenmetsu + BlinkSlack + dropped(at) + dropped(at + ms));
       if (offTime.length)
         problems.push("blink steps off their time: " + offTime.map(([state, ms, at]) => `${state} at ${at} for ${ms} ms`).join(", "));
       const [, lastMs = 0, lastAt = 0] = blink.at(-1) ?? [];
