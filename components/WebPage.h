@@ -3,8 +3,8 @@
 // What the browser build's C++ calls of its web page: the functions of the
 // JavaScript libraries linked into it (components/PictureFiles_web.js,
 // signal/SettingsStorage_web.js, window/PageHost_web.js), each layer's in its
-// own folder. Here once, with the whole of what the program and the page
-// exchange.
+// own folder, with what they share in components/WebPage.js. Here once, with
+// the whole of what the program and the page exchange.
 //
 // The page (packaging/web/page.js) provides, in the configuration it starts
 // the program with, Module.rukattoPage:

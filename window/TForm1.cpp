@@ -189,7 +189,6 @@ void TForm1::createSliderRow(SliderRow &row, const Setting &setting, int decimal
 
 void TForm1::createSettingsPanel()
 {
-
     Bevel2 = new Bevel(QStringLiteral("Bevel2"), Bevel::Edge::Left, this);
     Bevel2->setGeometry(192, 8, 9, 321);
 
