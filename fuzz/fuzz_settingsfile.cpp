@@ -52,8 +52,8 @@ QByteArray printable(const QByteArray &bytes)
 // and Shift-JIS (code page 932, as Windows programs write it) where not.
 enum class Form { Bytes, Utf16LE, Utf16BE };
 
-// One line: its characters, its bytes, and its ending (LF, CR LF, or nothing
-// at the very end) as bytes.
+// One line: its characters, its bytes, and its ending (LF, CR LF, a lone CR,
+// or nothing at the very end) as bytes.
 struct Line
 {
     // ASCII characters as themselves, every other character as a code above
@@ -166,15 +166,12 @@ QList<Line> splitLines(const QByteArray &body, Form form)
     Line line;
     for (qsizetype i = 0; i < body.size(); i += unit) {
         const char32_t code = codeAt(i);
-        if (code == '\n') {
-            if (!line.chars.isEmpty() && line.chars.last() == '\r') {
-                line.chars.removeLast();
-                line.offsets.removeLast();
-                line.content.chop(unit);
-                line.ending = body.sliced(i - unit, 2 * unit);
-            } else {
-                line.ending = body.sliced(i, unit);
-            }
+        if (code == '\n' || code == '\r') {
+            // CR LF is one ending; a CR on its own ends a line too.
+            const bool pair = code == '\r' && i + unit < body.size() && codeAt(i + unit) == '\n';
+            line.ending = body.sliced(i, pair ? 2 * unit : unit);
+            if (pair)
+                i += unit;
             lines.append(line);
             line = Line();
             continue;
@@ -395,7 +392,8 @@ void checkSaved(const QByteArray &input, const QByteArray &output, const std::ar
         if (now[i] == kept[i])
             continue;
         if (lastOpen && followed && i == kept.size() - 1
-            && (now[i] == kept[i] + encoded("\n", in.form) || now[i] == kept[i] + encoded("\r\n", in.form)))
+            && (now[i] == kept[i] + encoded("\n", in.form) || now[i] == kept[i] + encoded("\r\n", in.form)
+                || now[i] == kept[i] + encoded("\r", in.form)))
             continue;
         fail("a line changed", printable(kept[i]) + " -> " + printable(now[i]));
     }

@@ -76,8 +76,8 @@ qsizetype closingBracket(QByteArrayView text, bool shiftJis)
 }
 
 // One line of the file, in units: [start, contentEnd) is its text,
-// [contentEnd, end) its line ending (LF or CR LF, empty for a last line
-// without one).
+// [contentEnd, end) its line ending (LF, CR LF or a lone CR, empty for a
+// last line without one).
 struct Line
 {
     qsizetype start = 0;
@@ -118,13 +118,18 @@ Layout scan(const Text &text)
     for (qsizetype pos = 0; pos < data.size();) {
         Line line;
         line.start = pos;
-        const qsizetype lf = data.indexOf('\n', pos);
-        if (lf < 0) {
-            line.contentEnd = line.end = data.size();
-        } else {
-            line.contentEnd = (lf > pos && data[lf - 1] == '\r') ? lf - 1 : lf;
-            line.end = lf + 1;
-        }
+        // A lone CR ends a line too, as Windows reads the file: files from
+        // old Mac tools and some editors end their lines so.
+        qsizetype eol = pos;
+        while (eol < data.size() && data[eol] != '\n' && data[eol] != '\r')
+            ++eol;
+        line.contentEnd = eol;
+        if (eol == data.size())
+            line.end = eol;
+        else if (data[eol] == '\r' && eol + 1 < data.size() && data[eol + 1] == '\n')
+            line.end = eol + 2;
+        else
+            line.end = eol + 1;
         layout.lines.append(line);
         pos = line.end;
     }

@@ -385,6 +385,9 @@ void TestSettingsFile::load_data()
     QTest::newRow("section after binary garbage")
         << (binaryGarbage() + "\n[Form]\nTenmetsu=250\n")
         << 10000 << 3000 << 250 << 0;
+    QTest::newRow("lone CR and CR CR LF")
+        << QByteArray("[Form]\rSequenceS=2000\r\r\nSequenceN=8000\r")
+        << 8000 << 2000 << 500 << 0;
     // clang-format on
 }
 
@@ -490,6 +493,9 @@ void TestSettingsFile::saveIntoExistingFile_data()
     QTest::newRow("values replaced in place")
         << QByteArray("[Form]\nSequenceN=1\nSequenceS=2\nTenmetsu=3\nHideMC=4\n")
         << form;
+    QTest::newRow("each line's ending kept")
+        << QByteArray("; a\r[Form]\r\nSequenceN=1\r\r\nSequenceS=2\rTenmetsu=3\nHideMC=4\r")
+        << QByteArray("; a\r[Form]\r\nSequenceN=8000\r\r\nSequenceS=2000\rTenmetsu=250\nHideMC=2\r");
     // clang-format on
 }
 

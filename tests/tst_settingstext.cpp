@@ -179,6 +179,26 @@ void TestSettingsText::read_data()
     QTest::newRow("CRLF lines")
         << QByteArray("[Form]\r\nSequenceN=8000\r\nSequenceS=2000\r\nTenmetsu=250\r\nHideMC=1\r\n")
         << 8000 << 2000 << 250 << 1;
+    // A lone CR ends a line, as Windows reads the file; CR CR LF is a line
+    // ended by CR, then an empty one.
+    QTest::newRow("lone CR lines")
+        << QByteArray("[Form]\rSequenceN=8000\rSequenceS=2000\rTenmetsu=250\rHideMC=1\r")
+        << 8000 << 2000 << 250 << 1;
+    QTest::newRow("last line ends in a lone CR")
+        << QByteArray("[Form]\nSequenceS=2000\nSequenceN=8000\r")
+        << 8000 << 2000 << 500 << 0;
+    QTest::newRow("CR CR LF in the middle")
+        << QByteArray("[Form]\r\nSequenceN=8000\r\r\nTenmetsu=250\r\n")
+        << 8000 << 3000 << 250 << 0;
+    QTest::newRow("lone CR between two keys on one LF line")
+        << QByteArray("[Form]\nSequenceN=8000\rHideMC=1\n")
+        << 8000 << 3000 << 500 << 1;
+    QTest::newRow("LF CR is two line ends")
+        << QByteArray("[Form]\n\rSequenceN=8000\n\r")
+        << 8000 << 3000 << 500 << 0;
+    QTest::newRow("UTF-16 LE, lone CR")
+        << utf16le(QStringLiteral("[Form]\rSequenceN=8000\rHideMC=1\r"))
+        << 8000 << 3000 << 500 << 1;
     QTest::newRow("BOM before the header")
         << (Bom + "[Form]\r\nSequenceN=8000\r\n")
         << 8000 << 3000 << 500 << 0;
@@ -269,6 +289,26 @@ void TestSettingsText::updatedContent_data()
     QTest::newRow("added keys after a last line without ending")
         << QByteArray("; comment\n[Form]\r\nSequenceN=1")
         << QByteArray("; comment\n[Form]\r\nSequenceN=8000\r\nSequenceS=2000\r\nTenmetsu=250\r\nHideMC=2\r\n");
+    // Each line keeps its own ending; keys added end as the section's line
+    // before them.
+    QTest::newRow("lone CR lines kept, keys added with CR")
+        << QByteArray("; note\r\n[Form]\rSequenceN=1\r; after\n")
+        << QByteArray("; note\r\n[Form]\rSequenceN=8000\rSequenceS=2000\rTenmetsu=250\rHideMC=2\r; after\n");
+    QTest::newRow("last line ends in a lone CR")
+        << QByteArray("[Form]\nSequenceS=1\nTenmetsu=3\nHideMC=4\nSequenceN=5\r")
+        << QByteArray("[Form]\nSequenceS=2000\nTenmetsu=250\nHideMC=2\nSequenceN=8000\r");
+    QTest::newRow("CR CR LF kept byte for byte")
+        << QByteArray("[Form]\r\nSequenceN=1\r\r\nSequenceS=2\r\nTenmetsu=3\r\r\nHideMC=4\r\r\n[Other]\r\r\nA=1\r")
+        << QByteArray("[Form]\r\nSequenceN=8000\r\r\nSequenceS=2000\r\nTenmetsu=250\r\r\nHideMC=2\r\r\n[Other]\r\r\nA=1\r");
+    QTest::newRow("every ending kept, mixed")
+        << QByteArray("[Form]\nSequenceN=1\rSequenceS=2\r\nTenmetsu=3\n\rHideMC=4")
+        << QByteArray("[Form]\nSequenceN=8000\rSequenceS=2000\r\nTenmetsu=250\n\rHideMC=2");
+    QTest::newRow("section appended to a lone CR file")
+        << QByteArray("[Other]\rA=1")
+        << QByteArray("[Other]\rA=1\r[Form]\rSequenceN=8000\rSequenceS=2000\rTenmetsu=250\rHideMC=2\r");
+    QTest::newRow("UTF-16 BE, lone CR, keys added")
+        << utf16be(QStringLiteral("[Form]\rHideMC=4\r\r\n"))
+        << utf16be(QStringLiteral("[Form]\rHideMC=2\rSequenceN=8000\rSequenceS=2000\rTenmetsu=250\r\r\n"));
     QTest::newRow("Shift-JIS header kept, keys added to it")
         << QByteArray("; \x90\xDD\x92\xE8\r\n[Form] ; \x83\x5D\r\nSequenceN=1\r\n")
         << QByteArray("; \x90\xDD\x92\xE8\r\n[Form] ; \x83\x5D\r\nSequenceN=8000\r\nSequenceS=2000\r\nTenmetsu=250\r\nHideMC=2\r\n");
