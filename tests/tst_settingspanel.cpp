@@ -6,12 +6,32 @@
 #include "Button.h"
 #include "CheckBox.h"
 #include "Label.h"
+#include "SecondsText.h"
 #include "Shape.h"
 #include "TrackBar.h"
 
 #include <QApplication>
 
 namespace {
+// The columns, in its parent's coordinates, where a widget alone draws
+// anything: painted without its background onto a clear image.
+QList<int> inkColumns(QWidget *widget)
+{
+    QImage image(widget->parentWidget()->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget->render(&image, widget->pos(), QRegion(), QWidget::DrawChildren);
+    QList<int> columns;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (qAlpha(image.pixel(x, y)) != 0) {
+                columns << x;
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
 // A settings file written anew ends its lines as the platform does.
 #ifdef Q_OS_WIN
 const QByteArray NewFileEol = "\r\n";
@@ -30,6 +50,8 @@ private slots:
 
     void panelLayout_data();
     void panelLayout();
+    void valueStaysClearOfItsUnit_data();
+    void valueStaysClearOfItsUnit();
     void startUpBringsThePanelToTheLoadedValues_data();
     void startUpBringsThePanelToTheLoadedValues();
     void startUpHideBox_data();
@@ -108,6 +130,61 @@ void TestSettingsPanel::panelLayout()
         QCOMPARE(slider->pageStep(), 2);
     }
     QVERIFY(widget->toolTip().isEmpty());
+}
+
+void TestSettingsPanel::valueStaysClearOfItsUnit_data()
+{
+    QTest::addColumn<QString>("slider");
+    QTest::addColumn<int>("widest"); // the position whose seconds take the most room
+    QTest::addColumn<int>("left");   // the value label's own left edge
+    QTest::newRow("LabelN at 60") << "TrackBarN" << 60000 << 238;
+    QTest::newRow("LabelS at 10.0") << "TrackBarS" << 10000 << 237;
+    QTest::newRow("LabelT at 1.0") << "TrackBarT" << 1000 << 237;
+}
+
+void TestSettingsPanel::valueStaysClearOfItsUnit()
+{
+    QFETCH(QString, slider);
+    QFETCH(int, widest);
+    QFETCH(int, left);
+    TForm1 &w = f->start();
+    QTest::mouseClick(w.ButtonSet, Qt::LeftButton);
+    const TForm1::SliderRow *row = nullptr;
+    for (const TForm1::SliderRow *r : {&w.RowN, &w.RowS, &w.RowT}) {
+        if (r->slider->objectName() == slider)
+            row = r;
+    }
+    QVERIFY(row);
+
+    // The row's value is the widest the slider can show in this font: every
+    // text it shows comes at a whole step of the last decimal.
+    const QFontMetrics metrics(row->value->font());
+    const int step = row->decimals == 0 ? 1000 : 100;
+    const int widestWidth = metrics.horizontalAdvance(secondsText(widest, row->decimals));
+    for (int ms = row->slider->minimum(); ms <= row->slider->maximum(); ms += step) {
+        const QString text = secondsText(ms, row->decimals);
+        QVERIFY2(metrics.horizontalAdvance(text) <= widestWidth, qPrintable(text + QStringLiteral(" is wider")));
+    }
+
+    // A value keeps the label's own place, or comes as near to it as "秒"
+    // lets it; the narrowest is where this font lets it stay, if any.
+    row->slider->setPosition(row->slider->minimum());
+    QVERIFY(row->value->x() <= left);
+    QVERIFY(row->value->x() == left || row->value->geometry().right() + 2 == row->unit->x());
+    if (row->decimals == 0)
+        QCOMPARE(row->value->x(), left);
+
+    row->slider->setPosition(widest);
+    QCOMPARE(row->value->text(), secondsText(widest, row->decimals));
+    QVERIFY(row->value->x() <= left);
+    const QList<int> value = inkColumns(row->value);
+    const QList<int> unit = inkColumns(row->unit);
+    QVERIFY(!value.isEmpty() && !unit.isEmpty());
+    // At least one clear column between the last of the value and "秒".
+    QVERIFY2(value.last() + 1 < unit.first(), qPrintable(QStringLiteral("%1 drawn up to x %2, 秒 from x %3")
+                                                             .arg(row->value->text())
+                                                             .arg(value.last())
+                                                             .arg(unit.first())));
 }
 
 void TestSettingsPanel::startUpBringsThePanelToTheLoadedValues_data()

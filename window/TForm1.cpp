@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -178,6 +179,7 @@ void TForm1::createSliderRow(SliderRow &row, const Setting &setting, int decimal
 {
     row.setting = &setting;
     row.decimals = decimals;
+    row.valueLeft = place.valueX;
     row.caption = panelLabel(place.captionName, place.caption, GroupBox1, 16, place.y - 16);
     row.slider = new TrackBar(QString::fromLatin1(place.sliderName), setting.minimum, setting.maximum, GroupBox1);
     row.slider->setGeometry(8, place.y, 217, 33);
@@ -329,6 +331,13 @@ void TForm1::coverMarks(bool covered)
 void TForm1::showSeconds(const SliderRow &row)
 {
     row.value->setCaption(secondsText(row.setting->field.valueIn(Signal), row.decimals));
+    // The window's places were made for a gothic with narrower digits than
+    // its stand-ins have: "10.0" in IPA P Gothic would end 7 pixels inside
+    // "秒". Each label draws only inside its own box, and a glyph may fill
+    // its box to the edge, so one clear column between the boxes keeps the
+    // two apart.
+    const int clearOfUnit = row.unit->x() - 1 - row.value->width();
+    row.value->move(std::min(row.valueLeft, clearOfUnit), row.value->y());
     // As the value and "秒" stand beside each other: whole seconds a little
     // apart from it, tenths close up ("10 秒", "3.0秒").
     const QString said = row.value->text() + (row.decimals == 0 ? QStringLiteral(" 秒") : QStringLiteral("秒"));

@@ -54,7 +54,8 @@ public:
 
     // A settings slider with its companions, in one row: its caption above
     // it, the label that shows its value in seconds and the "秒" after that,
-    // the setting it moves, and the decimals of the seconds shown.
+    // the setting it moves, the decimals of the seconds shown, and the value
+    // label's own left edge, which it keeps while the value fits before "秒".
     struct SliderRow
     {
         Label *caption = nullptr;
@@ -63,6 +64,7 @@ public:
         Label *unit = nullptr;
         const Setting *setting = nullptr;
         int decimals = 0;
+        int valueLeft = 0;
     };
 
     // Settings panel, from x = 192 on: cut off while the window is collapsed.
@@ -162,6 +164,8 @@ private:
     void storeSliderPosition(const SliderRow &row);
     // The row's setting on its value label, in seconds with the row's
     // decimals, and the same to a screen reader as the slider's description.
+    // The value never runs into "秒": where it is too wide for its own
+    // place, it ends just before "秒".
     void showSeconds(const SliderRow &row);
     // Shows or hides ShapeHide, which covers the boy, the car and both marks.
     void coverMarks(bool covered);
