@@ -1,6 +1,7 @@
 #include "SettingsFile.h"
 
 #include "Error.h"
+#include "SettingsFileAccess.h"
 #include "SettingsText.h"
 
 #include <QCoreApplication>
@@ -86,14 +87,25 @@ QString path()
 void load(SignalState &state, const QString &filePath)
 {
     QByteArray data;
+    bool whole = true;
     // Anything but a plain file (a folder, a pipe) would at best read as
     // nothing, at worst block start-up.
     if (QFileInfo(filePath).isFile()) {
         QFile file(filePath);
-        if (file.open(QIODevice::ReadOnly))
-            data = file.readAll();
+        if (file.open(QIODevice::ReadOnly)) {
+            // Never more than MaximumSize: a file of gigabytes would not fit
+            // in memory, and the settings are in its first lines if at all.
+            data = file.read(MaximumSize + 1);
+            if (data.size() > MaximumSize) {
+                data.truncate(MaximumSize);
+                whole = false;
+            }
+        }
     }
-    SettingsText::read(state, data);
+    if (whole)
+        SettingsText::read(state, data);
+    else
+        SettingsText::readBeginning(state, data);
 }
 
 void save(const SignalState &state, const QString &filePath)
@@ -101,42 +113,55 @@ void save(const SignalState &state, const QString &filePath)
     const QFileInfo info(filePath);
     QByteArray old;
     if (info.exists()) {
-        if (!info.isFile() || !info.isWritable())
+        // A file marked read-only is refused to every user, root included.
+        if (!info.isFile() || !info.isWritable() || SettingsFileAccess::isReadOnly(filePath))
             refuseWrite(filePath);
         // Content that cannot be read must not be replaced by a file that
-        // lacks it.
+        // lacks it, nor can content too large to hold be kept.
+        if (info.size() > MaximumSize)
+            refuseWrite(filePath);
         QFile file(filePath);
         if (!file.open(QIODevice::ReadOnly))
             refuseWrite(filePath);
-        old = file.readAll();
-        if (file.error() != QFileDevice::NoError)
+        // Bounded even when the file grew since it was looked at.
+        old = file.read(MaximumSize + 1);
+        if (file.error() != QFileDevice::NoError || old.size() > MaximumSize)
             refuseWrite(filePath);
     }
 
     const QByteArray content = SettingsText::updatedContent(old, state);
 
     // Every key in one replacement: the file is wholly old or wholly
-    // new, never half written. QSaveFile writes through a symlink, keeps
-    // the permission bits and removes its temporary file when it fails.
+    // new, never half written. QSaveFile writes through a symlink and
+    // removes its temporary file when it fails; the new file gets the old
+    // one's mode, owner and group here, as QSaveFile's own copy of the
+    // permissions gives root write permission on any file.
     QSaveFile file(filePath);
     if (file.open(QIODevice::WriteOnly)) {
-        // The explicit flush matters: commit() does not notice a write that
-        // fails while its buffer is flushed (a full disk), and would rename
-        // a truncated file over the old one.
-        if (file.write(content) != content.size() || !file.flush()) {
+        if (info.exists() && !SettingsFileAccess::keepAccess(filePath, file)) {
+            // An owner this user cannot give: the file is written in place,
+            // keeping owner and mode as they are.
             file.cancelWriting();
-            refuseWrite(filePath);
+        } else {
+            // The explicit flush matters: commit() does not notice a write
+            // that fails while its buffer is flushed (a full disk), and would
+            // rename a truncated file over the old one.
+            if (file.write(content) != content.size() || !file.flush()) {
+                file.cancelWriting();
+                refuseWrite(filePath);
+            }
+            if (file.commit())
+                return;
         }
-        if (file.commit())
-            return;
     }
 
     // The folder lets no temporary file be made or renamed over the old
-    // one (a writable file beside a system-wide install), yet the file
-    // itself may be written. QSaveFile's direct-write fallback is no help:
-    // it covers only a temporary file refused with EACCES, not EPERM (an
-    // immutable folder) nor a failed rename, and then cuts the old file
-    // before the new bytes are known to fit.
+    // one (a writable file beside a system-wide install), or the new file
+    // could not be given the old one's owner, yet the file itself may be
+    // written. QSaveFile's direct-write fallback is no help: it covers only
+    // a temporary file refused with EACCES, not EPERM (an immutable folder)
+    // nor a failed rename, and then cuts the old file before the new bytes
+    // are known to fit.
     if (!info.exists() || !writeInPlace(filePath, old, content))
         refuseWrite(filePath);
 }

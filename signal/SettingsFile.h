@@ -17,16 +17,26 @@ QString pathForExecutable(const QString &executablePath);
 // The settings file of the running executable.
 QString path();
 
+// The largest settings file read whole or replaced, in bytes. A settings file
+// holds a few lines; this leaves room for any comments and other programs'
+// sections while a load or save needs a few megabytes at most, whatever file
+// is there (a file of line ends alone has one line record per byte).
+inline constexpr qint64 MaximumSize = 1024 * 1024;
+
 // Fills every setting of state from the file at filePath, key by key,
 // defaults for anything missing or unreadable. Never fails, never writes.
+// Of a file larger than MaximumSize only the lines within its first
+// MaximumSize bytes are read.
 void load(SignalState &state, const QString &filePath);
 
 // Writes every setting into the file at filePath, keeping every other
-// byte of the file as it was: in one atomic replacement where the folder
-// allows it, otherwise (a writable file in a folder that is not) by writing
-// the existing file in place. Throws Error "<path> に書き込めません" when the
-// file cannot be written; the old file is then left untouched, as far as the
-// system allows.
+// byte of the file as it was: in one atomic replacement, with the old file's
+// mode, owner and group, where the folder and the system allow it; otherwise
+// (a writable file in a folder that is not, an owner this user cannot give
+// a file) by writing the existing file in place. Throws Error
+// "<path> に書き込めません" when the file cannot be written, is marked
+// read-only, or is larger than MaximumSize (it could not be kept whole); the
+// old file is then left untouched, as far as the system allows.
 void save(const SignalState &state, const QString &filePath);
 
 // Throws Error "<path> に書き込めません": a save of the file at filePath was refused.

@@ -210,11 +210,9 @@ QByteArrayView addedKeysEnding(const Text &text, const Layout &layout)
     return firstLineEnding(text, layout);
 }
 
-} // namespace
-
-void read(SignalState &state, const QByteArray &content)
+// The settings read out of text.
+void readText(SignalState &state, const Text &text)
 {
-    const Text text = decode(content);
     const Layout layout = scan(text);
     for (int k = 0; k < KeyCount; ++k) {
         const Setting &setting = Settings::All[k];
@@ -223,6 +221,23 @@ void read(SignalState &state, const QByteArray &content)
         // Low bits only; the sliders bring the durations into range later.
         setting.field.store(state, value);
     }
+}
+
+} // namespace
+
+void read(SignalState &state, const QByteArray &content)
+{
+    readText(state, decode(content));
+}
+
+void readBeginning(SignalState &state, const QByteArray &beginning)
+{
+    Text text = decode(beginning);
+    qsizetype complete = text.units.size();
+    while (complete > 0 && text.units[complete - 1] != '\n' && text.units[complete - 1] != '\r')
+        --complete;
+    text.units.truncate(complete);
+    readText(state, text);
 }
 
 QByteArray updatedContent(const QByteArray &content, const SignalState &state)

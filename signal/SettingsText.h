@@ -20,6 +20,11 @@ int convertValue(const QByteArray &text, int defaultValue);
 // anything missing or unreadable; only each field's low bits are kept.
 void read(SignalState &state, const QByteArray &content);
 
+// As read(), for the first bytes of content too long to read whole: the last
+// line of beginning is left out, as where it ends is not known, so a value
+// cut short ("SequenceN=80" of "SequenceN=8000") is never read.
+void readBeginning(SignalState &state, const QByteArray &beginning);
+
 // The content with every setting of state written into it, every other
 // byte as it was: each value replaced where it stands, missing keys added
 // after the section's last key (ending their lines as the section's own

@@ -12,13 +12,17 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 #ifdef Q_OS_LINUX
@@ -90,6 +94,70 @@ QString saveWithFileSizeLimit(const SignalState &state, const QString &path, rli
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
     return message;
+}
+#endif
+
+#ifdef Q_OS_UNIX
+// Runs job in a child process and gives what it returned, or why the child
+// gave nothing: for what must not touch this process (a limit on its
+// memory, another user's rights). The child ends without running anything
+// of this process's exit.
+QString inChild(const std::function<QString()> &job)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return QStringLiteral("pipe failed");
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return QStringLiteral("fork failed");
+    if (pid == 0) {
+        ::close(pipeEnds[0]);
+        QByteArray said;
+        try {
+            said = job().toUtf8();
+        } catch (const std::exception &e) {
+            said = QByteArray("threw: ") + e.what();
+        } catch (...) {
+            said = "threw";
+        }
+        for (qsizetype done = 0; done < said.size();) {
+            const ssize_t n = ::write(pipeEnds[1], said.constData() + done, size_t(said.size() - done));
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    QByteArray said;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, n);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QStringLiteral("child ended with status %1: %2").arg(status).arg(QString::fromUtf8(said));
+    return QString::fromUtf8(said);
+}
+
+// This process's address space in use, in bytes; 0 when unknown.
+rlim_t addressSpaceInUse()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:"))
+            return rlim_t(line.mid(7).trimmed().split(' ').value(0).toULongLong()) * 1024;
+    }
+    return 0;
+}
+
+// The four settings as one text, for comparing.
+QString settingsOf(const SignalState &s)
+{
+    return QStringLiteral("%1 %2 %3 %4").arg(s.SequenceN).arg(s.SequenceS).arg(s.Tenmetsu).arg(s.HideMC);
 }
 #endif
 
@@ -278,11 +346,18 @@ private slots:
     void load_data();
     void load();
 
+    void loadFromOversizedFile_data();
+    void loadFromOversizedFile();
+    void hugeFileInLimitedMemory();
+
     void saveIntoNewFile_data();
     void saveIntoNewFile();
     void saveIntoExistingFile_data();
     void saveIntoExistingFile();
     void saveKeepsPermissionBits();
+    void saveKeepsOwner_data();
+    void saveKeepsOwner();
+    void saveInPlaceWhenOwnerCannotBeKept();
     void saveWritesThroughSymlink();
     void refusedSave_data();
     void refusedSave();
@@ -414,6 +489,124 @@ void TestSettingsFile::load()
     QCOMPARE(readFile(path), content);
 }
 
+void TestSettingsFile::loadFromOversizedFile_data()
+{
+    QTest::addColumn<QByteArray>("head"); // the file's first bytes
+    QTest::addColumn<qint64>("tailAt");   // where tail goes, after zeros
+    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<QString>("settings"); // as loaded
+
+    const qint64 cap = SettingsFile::MaximumSize;
+    const QByteArray form = "[Form]\nSequenceN=8000\nHideMC=1\n";
+    // Comment lines that bring the next line to just before the cap.
+    const auto upTo = [](qint64 size) {
+        QByteArray filler;
+        while (filler.size() < size - 100)
+            filler += QByteArray(80, ';') + '\n';
+        return filler + QByteArray(size - filler.size() - 1, ';') + '\n';
+    };
+
+    // clang-format off
+    QTest::newRow("settings first, one byte too many")
+        << form << cap << QByteArray("\n") << "8000 3000 500 1";
+    QTest::newRow("settings first, then gigabytes of nothing")
+        << form << qint64(4) * 1024 * 1024 * 1024 << QByteArray("\n") << "8000 3000 500 1";
+    // A value that the cap cuts is not read cut short: "SequenceS=20" is
+    // no value of this file.
+    QTest::newRow("line cut by the limit")
+        << (form + upTo(cap - 12 - form.size()) + "SequenceS=2000\n") << cap + 100 << QByteArray("\n")
+        << "8000 3000 500 1";
+    QTest::newRow("line ending at the limit")
+        << (form + upTo(cap - 15 - form.size()) + "Tenmetsu=0250\r") << cap + 100 << QByteArray("\n")
+        << "8000 3000 250 1";
+    QTest::newRow("key beyond the limit")
+        << form << cap + 10 << QByteArray("\nSequenceS=2000\n") << "8000 3000 500 1";
+    QTest::newRow("UTF-16")
+        << utf16le(QStringLiteral("[Form]\r\nSequenceN=8000\r\nHideMC=1\r\n")) << cap + 1 << QByteArray("\0", 1)
+        << "8000 3000 500 1";
+    QTest::newRow("nothing but zeros") << QByteArray() << cap * 3000 << QByteArray("\0", 1) << "10000 3000 500 0";
+    // clang-format on
+}
+
+void TestSettingsFile::loadFromOversizedFile()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(qint64, tailAt);
+    QFETCH(QByteArray, tail);
+    QFETCH(QString, settings);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    {
+        // Zeros up to the tail as a hole in the file: nothing is written.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(head), head.size());
+        if (!file.resize(tailAt) || !file.seek(tailAt) || file.write(tail) != tail.size())
+            QSKIP(
+                qPrintable(QStringLiteral("No sparse file of %1 bytes here: %2").arg(tailAt).arg(file.errorString())));
+    }
+    const qint64 size = tailAt + tail.size();
+    QCOMPARE(QFileInfo(path).size(), size);
+
+    SignalState state = makeState(1, 2, 3, 4);
+    SettingsFile::load(state, path);
+    QCOMPARE(
+        QStringLiteral("%1 %2 %3 %4").arg(state.SequenceN).arg(state.SequenceS).arg(state.Tenmetsu).arg(state.HideMC),
+        settings);
+
+    // What a save cannot hold it must not lose: refused, the file as it was.
+    QCOMPARE(refusalOfSave(path), refusal(path));
+    QCOMPARE(QFileInfo(path).size(), size);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.read(head.size()), head);
+    QVERIFY(file.seek(tailAt));
+    QCOMPARE(file.read(tail.size() + 1), tail);
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("settings.ini")});
+}
+
+void TestSettingsFile::hugeFileInLimitedMemory()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("Limits a child process's address space: needs fork and setrlimit.");
+#else
+    // A file of 3 GB, a hole but for its first lines, read and saved over by
+    // a process that may take only 1 GB more address space than it has.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    const QByteArray head = "[Form]\nSequenceS=2000\nTenmetsu=250\n";
+    const qint64 size = qint64(3) * 1024 * 1024 * 1024;
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(head), head.size());
+        if (!file.resize(size))
+            QSKIP(qPrintable(QStringLiteral("No sparse file of 3 GB here: %1").arg(file.errorString())));
+    }
+    const rlim_t inUse = addressSpaceInUse();
+    if (inUse == 0)
+        QSKIP("This process's address space is not known (/proc/self/status).");
+
+    const QString said = inChild([&] {
+        const rlimit limit{inUse + (rlim_t(1) << 30), inUse + (rlim_t(1) << 30)};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+            return QStringLiteral("setrlimit failed");
+        SignalState state = makeState(1, 2, 3, 4);
+        SettingsFile::load(state, path);
+        return settingsOf(state) + QStringLiteral("; ") + refusalOfSave(path);
+    });
+
+    QCOMPARE(said, QStringLiteral("10000 2000 250 0; ") + refusal(path));
+    QCOMPARE(QFileInfo(path).size(), size);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.read(head.size()), head);
+#endif
+}
+
 void TestSettingsFile::saveIntoNewFile_data()
 {
     QTest::addColumn<int>("sequenceN");
@@ -534,7 +727,13 @@ void TestSettingsFile::saveKeepsPermissionBits()
     const QString path = dir.filePath(QStringLiteral("settings.ini"));
     const QByteArray encoded = QFile::encodeName(path);
 
-    for (const mode_t mode : {mode_t(0640), mode_t(0604), mode_t(0666)}) {
+    // Modes that leave the owner without write permission are written
+    // only where file rights do not bind the user (root).
+    const bool boundByRights = ::geteuid() != 0;
+    for (const mode_t mode : {mode_t(0640), mode_t(0604), mode_t(0666), mode_t(0600), mode_t(0755), mode_t(0464),
+                              mode_t(0046), mode_t(02664)}) {
+        if ((mode & S_IWUSR) == 0 && boundByRights)
+            continue;
         writeFile(path, "[Form]\nSequenceN=1\n");
         QCOMPARE(::chmod(encoded.constData(), mode), 0);
         SettingsFile::save(makeState(8000, 2000, 250, 0), path);
@@ -542,7 +741,100 @@ void TestSettingsFile::saveKeepsPermissionBits()
         QCOMPARE(::stat(encoded.constData(), &info), 0);
         QCOMPARE(info.st_mode & 07777, mode);
         QVERIFY(readFile(path).startsWith("[Form]\nSequenceN=8000\n"));
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("settings.ini")});
+        QCOMPARE(::chmod(encoded.constData(), 0644), 0);
     }
+#endif
+}
+
+void TestSettingsFile::saveKeepsOwner_data()
+{
+    QTest::addColumn<QString>("user");      // empty: this process's
+    QTest::addColumn<QString>("groupName"); // empty: this process's
+    QTest::newRow("nobody:nogroup") << "nobody"
+                                    << "nogroup";
+    QTest::newRow("nobody, own group") << "nobody"
+                                       << "";
+    QTest::newRow("own user, group nogroup") << ""
+                                             << "nogroup";
+}
+
+void TestSettingsFile::saveKeepsOwner()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("Owners and groups are POSIX matters.");
+#else
+    QFETCH(QString, user);
+    QFETCH(QString, groupName);
+    if (::geteuid() != 0)
+        QSKIP("Giving a file to another user takes root; run as root to test it.");
+    const passwd *account = user.isEmpty() ? nullptr : ::getpwnam(qPrintable(user));
+    const group *team = groupName.isEmpty() ? nullptr : ::getgrnam(qPrintable(groupName));
+    if ((!user.isEmpty() && !account) || (!groupName.isEmpty() && !team))
+        QSKIP("No user nobody or group nogroup on this system.");
+    const uid_t uid = account ? account->pw_uid : ::geteuid();
+    const gid_t gid = team ? team->gr_gid : ::getegid();
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    const QByteArray encoded = QFile::encodeName(path);
+    writeFile(path, "[Form]\nSequenceN=1\n");
+    QCOMPARE(::chown(encoded.constData(), uid, gid), 0);
+    QCOMPARE(::chmod(encoded.constData(), 0640), 0);
+
+    for (int round = 1; round <= 2; ++round) {
+        SettingsFile::save(makeState(8000, 2000, 250, 0), path);
+        struct stat info = {};
+        QCOMPARE(::stat(encoded.constData(), &info), 0);
+        QCOMPARE(info.st_uid, uid);
+        QCOMPARE(info.st_gid, gid);
+        QCOMPARE(info.st_mode & 07777, mode_t(0640));
+        QVERIFY(readFile(path).startsWith("[Form]\nSequenceN=8000\n"));
+    }
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("settings.ini")});
+#endif
+}
+
+void TestSettingsFile::saveInPlaceWhenOwnerCannotBeKept()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("Owners are POSIX matters.");
+#else
+    // Another user's file that this user may write, in a folder where it
+    // may make files: a new file would be this user's, so the file is
+    // written in place. Made real by root for a child that becomes nobody.
+    if (::geteuid() != 0)
+        QSKIP("Needs root, to hand a file and a folder to a user and become that user.");
+    const passwd *account = ::getpwnam("nobody");
+    if (!account)
+        QSKIP("No user nobody on this system.");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    const QByteArray encoded = QFile::encodeName(path);
+    const QByteArray old = "; kept\n[Form]\nSequenceN=1\n";
+    writeFile(path, old);
+    QCOMPARE(::chmod(encoded.constData(), 0666), 0);
+    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    struct stat before = {};
+    QCOMPARE(::stat(encoded.constData(), &before), 0);
+
+    const QString said = inChild([&] {
+        if (::setgid(account->pw_gid) != 0 || ::setgroups(0, nullptr) != 0 || ::setuid(account->pw_uid) != 0)
+            return QStringLiteral("could not become nobody");
+        return refusalOfSave(path);
+    });
+
+    QCOMPARE(said, QStringLiteral("saved"));
+    struct stat after = {};
+    QCOMPARE(::stat(encoded.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    QCOMPARE(after.st_mode & 07777, mode_t(0666));
+    QCOMPARE(readFile(path), QByteArray("; kept\n[Form]\nSequenceN=8000\nSequenceS=2000\nTenmetsu=250\nHideMC=2\n"));
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("settings.ini")});
 #endif
 }
 
@@ -578,8 +870,11 @@ void TestSettingsFile::refusedSave_data()
     QTest::newRow("folder does not exist") << "missing folder";
     QTest::newRow("path is a folder") << "path is folder";
     QTest::newRow("folder is a file") << "folder is file";
-    // Real only for a user whom file rights bind.
+    // Real for any user: a file marked read-only (no write permission at
+    // all, or Windows' read-only attribute) is refused even to root, as
+    // Windows refuses it to administrators.
     QTest::newRow("read-only file") << "read-only file";
+    // Real only for a user whom file rights bind.
     QTest::newRow("unreadable file") << "unreadable file";
     // A folder that cannot be written, root included: refusedSaveIntoLockedFolder.
 }
@@ -616,11 +911,11 @@ void TestSettingsFile::refusedSave()
             QFile::setPermissions(oldFile, restoreFile);
     });
 
-    // Root (or a file system that ignores rights) writes where the rights
+    // Root (or a file system that ignores rights) reads where the rights
     // say no; such a case cannot be made real here.
-    if (restoreFile) {
+    if (setup == QLatin1String("unreadable file")) {
         QFile probe(oldFile);
-        if (probe.open(setup == QLatin1String("read-only file") ? QIODevice::Append : QIODevice::ReadOnly))
+        if (probe.open(QIODevice::ReadOnly))
             QSKIP("This user is not bound by the file's rights (root?).");
     }
 
