@@ -21,7 +21,7 @@ QString path();
 // holds a few lines; this leaves room for any comments and other programs'
 // sections while a load or save needs a few megabytes at most, whatever file
 // is there (a file of line ends alone has one line record per byte).
-inline constexpr qint64 MaximumSize = 1024 * 1024;
+inline constexpr qint64 MaximumSize = qint64(1024) * 1024;
 
 // Fills every setting of state from the file at filePath, key by key,
 // defaults for anything missing or unreadable. Never fails, never writes.

@@ -131,7 +131,7 @@ QString inChild(const std::function<QString()> &job)
     ::close(pipeEnds[1]);
     QByteArray said;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+    for (ssize_t n = 0; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
         said.append(buffer, n);
     ::close(pipeEnds[0]);
     int status = 0;
