@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -750,13 +751,16 @@ void TestSettingsFile::saveKeepsPermissionBits()
 void TestSettingsFile::saveKeepsOwner_data()
 {
     QTest::addColumn<QString>("user");      // empty: this process's
-    QTest::addColumn<QString>("groupName"); // empty: this process's
-    QTest::newRow("nobody:nogroup") << "nobody"
-                                    << "nogroup";
-    QTest::newRow("nobody, own group") << "nobody"
-                                       << "";
-    QTest::newRow("own user, group nogroup") << ""
-                                             << "nogroup";
+    QTest::addColumn<QString>("groupName"); // empty: this process's; "+": another group this user is in
+
+    // clang-format off
+    // Only root may give a file to another user or group.
+    QTest::newRow("nobody:nogroup") << "nobody" << "nogroup";
+    QTest::newRow("nobody, own group") << "nobody" << "";
+    QTest::newRow("own user, group nogroup") << "" << "nogroup";
+    // Any user may give a file a group they are in.
+    QTest::newRow("own user, another group of the user's") << "" << "+";
+    // clang-format on
 }
 
 void TestSettingsFile::saveKeepsOwner()
@@ -766,14 +770,27 @@ void TestSettingsFile::saveKeepsOwner()
 #else
     QFETCH(QString, user);
     QFETCH(QString, groupName);
-    if (::geteuid() != 0)
-        QSKIP("Giving a file to another user takes root; run as root to test it.");
+    gid_t gid = ::getegid();
+    if (groupName == QLatin1String("+")) {
+        gid_t groups[256];
+        const int count = ::getgroups(int(std::size(groups)), groups);
+        const auto other = std::find_if(groups, groups + qMax(count, 0), [&](gid_t g) { return g != gid; });
+        if (other == groups + qMax(count, 0))
+            QSKIP("This user is in no group but its own.");
+        gid = *other;
+    } else {
+        if (::geteuid() != 0)
+            QSKIP("Giving a file to another user or group takes root; run as root to test it.");
+        const group *team = groupName.isEmpty() ? nullptr : ::getgrnam(qPrintable(groupName));
+        if (!groupName.isEmpty() && !team)
+            QSKIP("No group nogroup on this system.");
+        if (team)
+            gid = team->gr_gid;
+    }
     const passwd *account = user.isEmpty() ? nullptr : ::getpwnam(qPrintable(user));
-    const group *team = groupName.isEmpty() ? nullptr : ::getgrnam(qPrintable(groupName));
-    if ((!user.isEmpty() && !account) || (!groupName.isEmpty() && !team))
-        QSKIP("No user nobody or group nogroup on this system.");
+    if (!user.isEmpty() && !account)
+        QSKIP("No user nobody on this system.");
     const uid_t uid = account ? account->pw_uid : ::geteuid();
-    const gid_t gid = team ? team->gr_gid : ::getegid();
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
