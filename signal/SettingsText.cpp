@@ -210,9 +210,11 @@ QByteArrayView addedKeysEnding(const Text &text, const Layout &layout)
     return firstLineEnding(text, layout);
 }
 
-// The settings read out of text.
-void readText(SignalState &state, const Text &text)
+} // namespace
+
+void read(SignalState &state, const QByteArray &content)
 {
+    const Text text = decode(content);
     const Layout layout = scan(text);
     for (int k = 0; k < KeyCount; ++k) {
         const Setting &setting = Settings::All[k];
@@ -223,21 +225,13 @@ void readText(SignalState &state, const Text &text)
     }
 }
 
-} // namespace
-
-void read(SignalState &state, const QByteArray &content)
-{
-    readText(state, decode(content));
-}
-
 void readBeginning(SignalState &state, const QByteArray &beginning)
 {
-    Text text = decode(beginning);
+    const Text text = decode(beginning);
     qsizetype complete = text.units.size();
     while (complete > 0 && text.units[complete - 1] != '\n' && text.units[complete - 1] != '\r')
         --complete;
-    text.units.truncate(complete);
-    readText(state, text);
+    read(state, beginning.first(text.byteOffset(complete)));
 }
 
 QByteArray updatedContent(const QByteArray &content, const SignalState &state)

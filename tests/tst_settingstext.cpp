@@ -19,6 +19,9 @@ private slots:
     void read_data();
     void read();
 
+    void readBeginning_data();
+    void readBeginning();
+
     void updatedContent_data();
     void updatedContent();
 };
@@ -250,6 +253,38 @@ void TestSettingsText::read()
     QCOMPARE(int(state.HideMC), hideMC);
     // Phase is no setting.
     QCOMPARE(state.Phase, quint8(5));
+}
+
+void TestSettingsText::readBeginning_data()
+{
+    QTest::addColumn<QByteArray>("beginning");
+    QTest::addColumn<int>("sequenceN");
+    QTest::addColumn<int>("hideMC");
+
+    // clang-format off
+    // The last line is cut where the rest of the file was left unread.
+    QTest::newRow("value cut") << QByteArray("[Form]\nHideMC=1\nSequenceN=80") << 10000 << 1;
+    QTest::newRow("cut after a line end") << QByteArray("[Form]\nSequenceN=8000\n") << 8000 << 0;
+    QTest::newRow("cut after a CR") << QByteArray("[Form]\r\nSequenceN=8000\r") << 8000 << 0;
+    QTest::newRow("no line end at all") << QByteArray("[Form]SequenceN=8000") << 10000 << 0;
+    QTest::newRow("UTF-16, cut inside a unit")
+        << utf16le(QStringLiteral("[Form]\r\nHideMC=1\r\nSequenceN=8000")).chopped(1) << 10000 << 1;
+    QTest::newRow("UTF-16, cut after a line end")
+        << utf16be(QStringLiteral("[Form]\r\nSequenceN=8000\r\n")) << 8000 << 0;
+    // clang-format on
+}
+
+void TestSettingsText::readBeginning()
+{
+    QFETCH(QByteArray, beginning);
+    QFETCH(int, sequenceN);
+    QFETCH(int, hideMC);
+
+    SignalState state = makeState(1, 2, 3, 4);
+    SettingsText::readBeginning(state, beginning);
+    QCOMPARE(int(state.SequenceN), sequenceN);
+    QCOMPARE(int(state.HideMC), hideMC);
+    QCOMPARE(int(state.SequenceS), 3000);
 }
 
 void TestSettingsText::updatedContent_data()
