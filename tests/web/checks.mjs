@@ -323,7 +323,11 @@ export const checks = [
     await page.waitForWindow((w) => !w.expanded, "narrowed by Space on 「ほぞんしない」");
   } },
 
-  { name: "a screen reader finds the window's parts, narrowed and widened", needs: ["accessibilityTree"],
+  // Chromium's tree over its DevTools protocol, which gives no offscreen
+  // state: Chromium sets it where an element's box, clipped by each
+  // ancestor that clips its children, is empty, and that is read from the
+  // page's boxes (Page.clippedOut).
+  { name: "a screen reader finds the window's parts, the settings offscreen while narrowed, on screen widened", needs: ["accessibilityTree"],
     run: async ({ open, note, layout }) => {
       const page = await open();
       await page.load();
@@ -338,19 +342,22 @@ export const checks = [
                       'StaticText "ひと ×"', 'StaticText "くるま ○"', 'button "つぎ　の　どうさ"',
                       'button "じどう⇔しゅどう"', 'button "おしまい"', 'button "せってい"'];
       const live = 'StaticText "くるま の しんごう あお、ひと の しんごう あか、ひと ×、くるま ○"';
-      await page.waitFor(() => document.querySelectorAll("#mirror button").length === 4, null,
+      const slider = (name, value) => [`StaticText "${name}"`, `slider "${name}"`, `StaticText "${value}"`, 'StaticText "秒"'];
+      const settings = ['StaticText "せってい"', 'group "きりかえじかん"', ...slider("つぎのどうさまで", "10"),
+        ...slider("「あか」が　かさなる　じかん", "3.0"), ...slider("ほこうしゃ　てんめつ　の　はやさ", "0.5"),
+        'checkbox "ひと　と　くるま　を　かくす" checked=false', 'button "ほぞん"', 'button "ほぞんしない"', 'button "きていち"'];
+      // What of the settings is offscreen: every part, its texts among them.
+      const settingsParts = ["せってい", "きりかえじかん", "つぎのどうさまで", "つぎのどうさまで", "10", "秒",
+        "「あか」が　かさなる　じかん", "「あか」が　かさなる　じかん", "3.0", "秒", "ほこうしゃ　てんめつ　の　はやさ",
+        "ほこうしゃ　てんめつ　の　はやさ", "0.5", "秒", "ひと　と　くるま　を　かくす", "ほぞん", "ほぞんしない", "きていち"];
+      await page.waitFor(() => document.querySelectorAll("#mirror button").length === 7, null,
                          { what: "the mirror of the narrowed window" });
-      assert.deepEqual(await read("narrowed"), [`application "${layout.window.Caption}"`, ...signal, live]);
+      assert.deepEqual(await read("narrowed"), [`application "${layout.window.Caption}"`, ...signal, ...settings, live]);
+      assert.deepEqual(await page.clippedOut(), settingsParts, "offscreen while narrowed");
       await page.click("ButtonSet");
       await page.waitForWindow((w) => w.expanded, "widened");
-      await page.waitFor(() => document.querySelectorAll("#mirror button").length === 7, null,
-                         { what: "the mirror of the widened window" });
-      const slider = (name, value) => [`StaticText "${name}"`, `slider "${name}"`, `StaticText "${value}"`, 'StaticText "秒"'];
-      assert.deepEqual(await read("widened"), [`application "${layout.window.Caption}"`, ...signal,
-        'StaticText "せってい"', 'group "きりかえじかん"', ...slider("つぎのどうさまで", "10"),
-        ...slider("「あか」が　かさなる　じかん", "3.0"), ...slider("ほこうしゃ　てんめつ　の　はやさ", "0.5"),
-        'checkbox "ひと　と　くるま　を　かくす" checked=false', 'button "ほぞん"', 'button "ほぞんしない"', 'button "きていち"',
-        live]);
+      await page.until(() => page.clippedOut(), (out) => !out.length, { what: "the settings on screen" });
+      assert.deepEqual(await read("widened"), [`application "${layout.window.Caption}"`, ...signal, ...settings, live]);
       // Chromium's protocol shows a slider's number only; the text a reader
       // says is the element's own, and a reader's move takes one of what it
       // shows.
@@ -359,6 +366,117 @@ export const checks = [
         const mirrored = await page.mirrored("slider", name);
         assert.deepEqual([mirrored?.valueText, mirrored?.step], [valueText, step], name);
       }
+    } },
+
+  // WebKitGTK, the engine of every iPad browser, read over AT-SPI as Orca
+  // reads it (atspi_reader.py), on the D-Bus session of the page's own
+  // MiniBrowser: what it finds narrowed and widened, and what it hears of
+  // each phase when it steps the signal by 「★」's own action. Where the
+  // iPad's VoiceOver reads WebKit's same tree otherwise, and this cannot
+  // see it:
+  // - VoiceOver hears a live region's change from WebKit's own notice of
+  //   it; WebKitGTK 2.50 sends no AT-SPI event for it (only focus events
+  //   come), so the check listens for one and, as none comes, reads the
+  //   region's text again after each press, as Orca would find it;
+  // - VoiceOver's swipe goes through every element, offscreen ones too,
+  //   scrolling to them: the narrowed window's settings, offscreen here
+  //   (no "showing"), are still reached by a swipe there, as Tab reaches
+  //   them on the desktop;
+  // - VoiceOver's double tap on a button clicks it where AT-SPI's action
+  //   does the element's default action (the same click here);
+  // - a slider's value VoiceOver says from aria-valuetext, which WebKitGTK
+  //   gives as the object's "valuetext" attribute.
+  { name: "over AT-SPI a screen reader finds the window's parts, the settings offscreen while narrowed, and hears each phase it steps by 「★」's action",
+    needs: ["atspi"], run: async ({ open, note, layout }) => {
+      const page = await open({ reader: true });
+      await page.load();
+      await page.waitFor(() => document.querySelectorAll("#mirror button").length === 7, null, { what: "the mirror" });
+      // Manual well before the first automatic step (10 s after the start).
+      const switched = await page.atspi("press", "button", "じどう⇔しゅどう", 0);
+      assert.ok(switched.pressed, "no button じどう⇔しゅどう over AT-SPI");
+      await page.waitFor(() => document.querySelector('#mirror [data-role="text"]')?.textContent === "しゅどう", null,
+                         { what: "the placard to say しゅどう" });
+      // What a reader says of each object, once each: its role and name, a
+      // slider's value text, the text of a part that has no name, the live
+      // region's text; "offscreen" where it is not showing.
+      const read = async (what = null) => {
+        const { nodes, metAgain } = await page.atspi("tree");
+        const lines = [];
+        for (const n of nodes) {
+          const offscreen = n.states.includes("showing") ? "" : " offscreen";
+          if (n.live)
+            lines.push(`live ${n.live} "${n.text}"${offscreen}`);
+          else if (n.name)
+            lines.push(`${n.role} "${n.name}"${n.valueText ? ` ${n.valueText}` : ""}${offscreen}`);
+          else if (n.text && !n.children)
+            lines.push(`text "${n.text}"${offscreen}`);
+        }
+        if (what)
+          note(`${what} (a walk that skipped nothing met ${metAgain} objects again):\n      ` + lines.join("\n      "));
+        return { lines, nodes };
+      };
+      const signal = (lamps) => ['text "しゅどう"', ...lamps.map((t) => `text "${t}"`), 'button "つぎ　の　どうさ"',
+                                 'button "じどう⇔しゅどう"', 'button "おしまい"', 'button "せってい"'];
+      const atStart = ["くるま の しんごう あお", "ひと の しんごう あか", "ひと ×", "くるま ○"];
+      const settings = (offscreen) => {
+        const o = offscreen ? " offscreen" : "";
+        const slider = (name, value, valueText) =>
+          [`text "${name}"${o}`, `slider "${name}" ${valueText}${o}`, `text "${value}"${o}`, `text "秒"${o}`];
+        return [`text "せってい"${o}`, `panel "きりかえじかん"${o}`, ...slider("つぎのどうさまで", "10", "10 秒"),
+                ...slider("「あか」が　かさなる　じかん", "3.0", "3.0秒"), ...slider("ほこうしゃ　てんめつ　の　はやさ", "0.5", "0.5秒"),
+                `check box "ひと　と　くるま　を　かくす"${o}`, `button "ほぞん"${o}`, `button "ほぞんしない"${o}`,
+                `button "きていち"${o}`];
+      };
+      const live = (parts) => `live polite "${parts.join("、")}"`;
+      const narrowed = await read("narrowed");
+      assert.deepEqual(narrowed.lines, [`embedded "${layout.window.Caption}"`, ...signal(atStart), ...settings(true),
+                                        live(atStart)]);
+      // Offscreen, the settings' controls still take the focus.
+      const controls = narrowed.nodes.filter((n) => ["slider", "check box", "button"].includes(n.role));
+      assert.deepEqual(controls.filter((n) => !n.states.includes("focusable")).map((n) => n.name), [], "not focusable");
+
+      // Each press of 「★」 by its action: the live region says the phase
+      // once, and the lamps and marks read it. The blinking phase is heard
+      // once in its 1.5 s, whatever the walk lamp's blinks.
+      const phases = [
+        ["car yellow", ["くるま の しんごう きいろ", "ひと の しんごう あか", "ひと ×", "くるま △"]],
+        ["all red", ["くるま の しんごう あか", "ひと の しんごう あか", "ひと ×", "くるま ×"]],
+        ["walker blue", ["くるま の しんごう あか", "ひと の しんごう あお", "ひと ○", "くるま ×"]],
+        ["walker blinking", ["くるま の しんごう あか", "ひと の しんごう あお てんめつ", "ひと △", "くるま ×"]],
+        ["all red again", ["くるま の しんごう あか", "ひと の しんごう あか", "ひと ×", "くるま ×"]],
+        ["car blue", atStart],
+      ];
+      const heardAt = [];
+      for (const [phase, parts] of phases) {
+        const { pressed, action, heard, regions } = await page.atspi("press", "button", "つぎ　の　どうさ",
+                                                                     phase === "walker blinking" ? 1.5 : 0.5);
+        assert.ok(pressed, "no button つぎ　の　どうさ over AT-SPI");
+        heardAt.push(`${phase} (action "${action}"): the region says ${regions.join(" / ")}; ` +
+                     `its events said ${heard.length ? heard.join(" / ") : "nothing"}`);
+        assert.deepEqual(regions, [parts.join("、")], `what the live region says at ${phase}`);
+        // Where the engine sends the region's events, they say the phase
+        // once.
+        if (heard.length)
+          assert.deepEqual(heard, [parts.join("、")], `heard at ${phase}`);
+        const { lines } = await read();
+        assert.deepEqual(lines.slice(2, 6), parts.map((t) => `text "${t}"`), `the lamps and marks at ${phase}`);
+      }
+      note("heard at each press of 「★」:\n      " + heardAt.join("\n      "));
+
+      // Widened by a reader's press of 「せってい」: the settings on screen,
+      // the sliders with their seconds.
+      assert.ok((await page.atspi("press", "button", "せってい", 0)).pressed, "no button せってい over AT-SPI");
+      await page.waitForWindow((w) => w.expanded, "widened");
+      const widened = await page.until(() => read("widened"), ({ lines }) => !lines.some((l) => l.endsWith(" offscreen")),
+                                       { what: "the settings on screen" }).catch(() => null) ?? await read("widened");
+      assert.deepEqual(widened.lines, [`embedded "${layout.window.Caption}"`, ...signal(atStart), ...settings(false),
+                                       live(atStart)]);
+      // The numbers as AT-SPI's single floats carry them.
+      const r = (x) => Number(x.toPrecision(6));
+      const sliders = widened.nodes.filter((n) => n.role === "slider")
+        .map((n) => `${n.name} ${r(n.value)} (${r(n.min)} to ${r(n.max)}, step ${r(n.step)})`);
+      assert.deepEqual(sliders, ["つぎのどうさまで 10 (3 to 60, step 1)", "「あか」が　かさなる　じかん 3 (1 to 10, step 0.1)",
+                                 "ほこうしゃ　てんめつ　の　はやさ 0.5 (0.1 to 1, step 0.1)"]);
     } },
 
   { name: "a reader's activation of the mirrored 「★」 steps the signal", run: async ({ open }) => {

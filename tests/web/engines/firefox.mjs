@@ -7,6 +7,7 @@ export const name = "firefox";
 export const needsDisplay = true;
 export const cannot = {
   accessibilityTree: "WebDriver BiDi in Firefox ESR gives no accessibility tree",
+  atspi: "not read over AT-SPI here",
 };
 
 export async function start({ display }) {
