@@ -12,9 +12,10 @@
         say (text inserted into an object whose "live" is polite or
         assertive), and then reads their texts again, as JSON
 
-A walk skips an object it has met already (by bus name and object path):
-WebKitGTK gives each of the page's objects twice, once under the browser's
-window and once where the web process's own tree is walked into."""
+A walk skips an object it has met already (by bus name and object path): in
+WebKitGTK 2.50 a walk from the browser's window meets some of the page's
+objects again at the same path (15 of them on the window's page), and a
+reader would say them twice."""
 import json
 import sys
 import time
@@ -102,6 +103,13 @@ def text_of(acc):
         return None
 
 
+def action_count(acc):
+    try:
+        return acc.queryAction().nActions
+    except NotImplementedError:
+        return 0
+
+
 def node(acc):
     states = acc.getState()
     found = {
@@ -168,10 +176,19 @@ def tree(title):
 
 def press(title, role, name, seconds):
     document = find_document(title)
-    target = next((acc for acc in walk(document, set())
-                   if ROLES.get(acc.getRole(), acc.getRoleName()) == role and acc.name == name), None)
-    if target is None:
-        return {"pressed": False}
+    # A browser may fill in its objects' names and actions a moment after
+    # they are first asked for (Firefox does): looked for again for a few
+    # seconds.
+    end = time.monotonic() + 5
+    while True:
+        target = next((acc for acc in walk(document, set())
+                       if ROLES.get(acc.getRole(), acc.getRoleName()) == role and acc.name == name
+                       and action_count(acc)), None)
+        if target is not None:
+            break
+        if time.monotonic() > end:
+            return {"pressed": False}
+        time.sleep(0.1)
     heard = []
 
     def listener(event):

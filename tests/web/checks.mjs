@@ -6,6 +6,7 @@
 // reported as skipped there, with the reason. Any page error fails the check
 // in which it happened (browser_test.mjs).
 import assert from "node:assert/strict";
+import { isDeepStrictEqual } from "node:util";
 import { setTimeout as sleep } from "node:timers/promises";
 import { settingsKey } from "./page.mjs";
 import { BlinkSlack, blinkTimeline, droppedFrames, frameGaps, phases, startFrames } from "./frame_timing.mjs";
@@ -399,8 +400,10 @@ export const checks = [
       // What a reader says of each object, once each: its role and name, a
       // slider's value text, the text of a part that has no name, the live
       // region's text; "offscreen" where it is not showing.
-      const read = async (what = null) => {
-        const { nodes, metAgain } = await page.atspi("tree");
+      let metAgain = 0;
+      const read = async () => {
+        const { nodes, metAgain: again } = await page.atspi("tree");
+        metAgain = Math.max(metAgain, again);
         const lines = [];
         for (const n of nodes) {
           const offscreen = n.states.includes("showing") ? "" : " offscreen";
@@ -411,8 +414,6 @@ export const checks = [
           else if (n.text && !n.children)
             lines.push(`text "${n.text}"${offscreen}`);
         }
-        if (what)
-          note(`${what} (a walk that skipped nothing met ${metAgain} objects again):\n      ` + lines.join("\n      "));
         return { lines, nodes };
       };
       const signal = (lamps) => ['text "しゅどう"', ...lamps.map((t) => `text "${t}"`), 'button "つぎ　の　どうさ"',
@@ -428,9 +429,19 @@ export const checks = [
                 `button "きていち"${o}`];
       };
       const live = (parts) => `live polite "${parts.join("、")}"`;
-      const narrowed = await read("narrowed");
-      assert.deepEqual(narrowed.lines, [`embedded "${layout.window.Caption}"`, ...signal(atStart), ...settings(true),
-                                        live(atStart)]);
+      // Read until it is what a reader should find, for a few seconds: an
+      // engine may fill in its objects a moment after they are first asked
+      // for, or after the page has changed.
+      const readUntil = async (what, expected) => {
+        let last = null;
+        await page.until(async () => (last = await read()), ({ lines }) => isDeepStrictEqual(lines, expected),
+                         { what }).catch(() => {});
+        note(`${what}:\n      ` + last.lines.join("\n      "));
+        assert.deepEqual(last.lines, expected, what);
+        return last;
+      };
+      const narrowed = await readUntil("narrowed", [`embedded "${layout.window.Caption}"`, ...signal(atStart),
+                                                    ...settings(true), live(atStart)]);
       // Offscreen, the settings' controls still take the focus.
       const controls = narrowed.nodes.filter((n) => ["slider", "check box", "button"].includes(n.role));
       assert.deepEqual(controls.filter((n) => !n.states.includes("focusable")).map((n) => n.name), [], "not focusable");
@@ -458,19 +469,19 @@ export const checks = [
         // once.
         if (heard.length)
           assert.deepEqual(heard, [parts.join("、")], `heard at ${phase}`);
-        const { lines } = await read();
+        const { lines } = await page.until(() => read(), ({ lines }) => isDeepStrictEqual(lines.slice(2, 6),
+          parts.map((t) => `text "${t}"`)), { what: `the lamps and marks at ${phase}` }).catch(() => read());
         assert.deepEqual(lines.slice(2, 6), parts.map((t) => `text "${t}"`), `the lamps and marks at ${phase}`);
       }
       note("heard at each press of 「★」:\n      " + heardAt.join("\n      "));
+      note(`a walk that skipped nothing met up to ${metAgain} objects again`);
 
       // Widened by a reader's press of 「せってい」: the settings on screen,
       // the sliders with their seconds.
       assert.ok((await page.atspi("press", "button", "せってい", 0)).pressed, "no button せってい over AT-SPI");
       await page.waitForWindow((w) => w.expanded, "widened");
-      const widened = await page.until(() => read("widened"), ({ lines }) => !lines.some((l) => l.endsWith(" offscreen")),
-                                       { what: "the settings on screen" }).catch(() => null) ?? await read("widened");
-      assert.deepEqual(widened.lines, [`embedded "${layout.window.Caption}"`, ...signal(atStart), ...settings(false),
-                                       live(atStart)]);
+      const widened = await readUntil("widened", [`embedded "${layout.window.Caption}"`, ...signal(atStart),
+                                                  ...settings(false), live(atStart)]);
       // The numbers as AT-SPI's single floats carry them.
       const r = (x) => Number(x.toPrecision(6));
       const sliders = widened.nodes.filter((n) => n.role === "slider")

@@ -9,7 +9,7 @@
 // drivers, with no accessibility at work.
 import { writeFile } from "node:fs/promises";
 import { answered, freePort } from "../ports.mjs";
-import { startProcess } from "../processes.mjs";
+import { startProcess, startSessionBus } from "../processes.mjs";
 
 export const name = "webkit";
 export const needsDisplay = true;
@@ -39,23 +39,6 @@ export const engineFault = (error) => [
 ].some((fault) => fault.test(error?.message ?? ""));
 
 const Keys = { Space: "\uE00D", Tab: "\uE004", Enter: "\uE007", Escape: "\uE00C" };
-
-// A D-Bus session bus of the test's own: its address. The accessibility bus
-// and its registry, which the browser has the session start, end with it.
-async function startSessionBus() {
-  const { child, stop } = startProcess("dbus-daemon", ["--session", "--nofork", "--print-address=1"],
-                                       { stdio: ["ignore", "pipe", "ignore"] });
-  const address = await new Promise((ok, fail) => {
-    let text = "";
-    child.stdout.on("data", (d) => {
-      text += d;
-      if (text.includes("\n"))
-        ok(text.trim());
-    });
-    child.on("exit", () => fail(new Error("dbus-daemon did not start")));
-  });
-  return { address, stop };
-}
 
 async function startDriver(display, ratio, bus = null) {
   const port = await freePort();
