@@ -397,8 +397,8 @@ export const checks = [
       assert.ok(switched.pressed, "no button じどう⇔しゅどう over AT-SPI");
       await page.waitFor(() => document.querySelector('#mirror [data-role="text"]')?.textContent === "しゅどう", null,
                          { what: "the placard to say しゅどう" });
-      // What a reader says of each object, once each: its role and name, a
-      // slider's value text, the text of a part that has no name, the live
+      // What a reader says of each object, once each: its role and name (a
+      // control's even when it has none), a slider's value text, the text of a part that has no name, the live
       // region's text; "offscreen" where it is not showing.
       let metAgain = 0;
       const read = async () => {
@@ -409,7 +409,7 @@ export const checks = [
           const offscreen = n.states.includes("showing") ? "" : " offscreen";
           if (n.live)
             lines.push(`live ${n.live} "${n.text}"${offscreen}`);
-          else if (n.name)
+          else if (n.name || ["button", "slider", "check box"].includes(n.role))
             lines.push(`${n.role} "${n.name}"${n.valueText ? ` ${n.valueText}` : ""}${offscreen}`);
           else if (n.text && !n.children)
             lines.push(`text "${n.text}"${offscreen}`);

@@ -5,8 +5,8 @@
 // A page for a screen reader (`reader`) comes from a driver of its own on a
 // private D-Bus session, where MiniBrowser starts the accessibility bus
 // (at-spi-bus-launcher) and gives its tree over AT-SPI, which
-// atspi_reader.py reads as Orca does; the other pages keep the session-less
-// drivers, with no accessibility at work.
+// atspi_reader.py reads as Orca does; the other pages keep drivers on the
+// test's own environment.
 import { writeFile } from "node:fs/promises";
 import { answered, freePort } from "../ports.mjs";
 import { startProcess, startSessionBus } from "../processes.mjs";
@@ -17,7 +17,7 @@ export const needsDisplay = true;
 export const narrowestPage = 460;
 export const cannot = {
   touch: "WebKitGTK's WebDriver delivers touch actions as mouse events",
-  accessibilityTree: "WebKitGTK gives its accessibility tree over AT-SPI, read by the check over AT-SPI",
+  accessibilityTree: "WebKitGTK gives its accessibility tree over AT-SPI, which the AT-SPI check reads",
 };
 
 // WebKitGTK 2.50's JavaScriptCore now and then fails the page under a
@@ -43,11 +43,10 @@ const Keys = { Space: "\uE00D", Tab: "\uE004", Enter: "\uE007", Escape: "\uE00C"
 async function startDriver(display, ratio, bus = null) {
   const port = await freePort();
   const env = { ...process.env, DISPLAY: display, GDK_SCALE: String(ratio) };
-  delete env.AT_SPI_BUS_ADDRESS;
-  if (bus)
+  if (bus) {
     env.DBUS_SESSION_BUS_ADDRESS = bus;
-  else
-    delete env.DBUS_SESSION_BUS_ADDRESS;
+    delete env.AT_SPI_BUS_ADDRESS;
+  }
   const { stop } = startProcess("WebKitWebDriver", [`--port=${port}`], { env, stdio: "ignore" });
   const base = `http://127.0.0.1:${port}`;
   // A command the driver has not answered in a minute fails, naming itself,
