@@ -10,7 +10,7 @@
         does the first action of the object of ROLE and NAME through AT-SPI's
         Action interface, then for SECONDS takes what the page's live regions
         say (text inserted into an object whose "live" is polite or
-        assertive), and then reads their texts again, as JSON
+        assertive), as JSON
 
 A walk skips an object it has met already (by bus name and object path): in
 WebKitGTK 2.50 a walk from the browser's window meets some of the page's
@@ -216,10 +216,7 @@ def press(title, role, name, seconds):
     action.doAction(0)
     pump(seconds)
     pyatspi.Registry.deregisterEventListener(listener, "object:text-changed:insert")
-    # What the live regions say now, read again as a reader finds them.
-    regions = [node(acc) for acc in walk(document, set())
-               if dict(a.split(":", 1) for a in acc.getAttributes() if ":" in a).get("live") in ("polite", "assertive")]
-    return {"pressed": True, "action": action.getName(0), "heard": heard, "regions": [r.get("text") for r in regions]}
+    return {"pressed": True, "action": action.getName(0), "heard": heard}
 
 
 def main():

@@ -446,9 +446,10 @@ export const checks = [
       const controls = narrowed.nodes.filter((n) => ["slider", "check box", "button"].includes(n.role));
       assert.deepEqual(controls.filter((n) => !n.states.includes("focusable")).map((n) => n.name), [], "not focusable");
 
-      // Each press of 「★」 by its action: the live region says the phase
-      // once, and the lamps and marks read it. The blinking phase is heard
-      // once in its 1.5 s, whatever the walk lamp's blinks.
+      // Each press of 「★」 by its action: the lamps, the marks and the live
+      // region read the phase; where the engine sends the region's events
+      // (WebKitGTK 2.50 sends none), they say it once, the blinking phase
+      // too in its 1.5 s, whatever the walk lamp's blinks.
       const phases = [
         ["car yellow", ["くるま の しんごう きいろ", "ひと の しんごう あか", "ひと ×", "くるま △"]],
         ["all red", ["くるま の しんごう あか", "ひと の しんごう あか", "ひと ×", "くるま ×"]],
@@ -459,19 +460,20 @@ export const checks = [
       ];
       const heardAt = [];
       for (const [phase, parts] of phases) {
-        const { pressed, action, heard, regions } = await page.atspi("press", "button", "つぎ　の　どうさ",
-                                                                     phase === "walker blinking" ? 1.5 : 0.5);
+        const { pressed, action, heard } = await page.atspi("press", "button", "つぎ　の　どうさ",
+                                                            phase === "walker blinking" ? 1.5 : 0.5);
         assert.ok(pressed, "no button つぎ　の　どうさ over AT-SPI");
-        heardAt.push(`${phase} (action "${action}"): the region says ${regions.join(" / ")}; ` +
+        // The lamps, the marks and the live region as a reader reads them
+        // again (on a busy machine the page may take a moment).
+        const expected = [...parts.map((t) => `text "${t}"`), live(parts)];
+        const seen = (lines) => [...lines.slice(2, 6), lines.at(-1)];
+        const { lines } = await page.until(() => read(), ({ lines }) => isDeepStrictEqual(seen(lines), expected),
+                                           { what: `the lamps, marks and live region at ${phase}` }).catch(() => read());
+        heardAt.push(`${phase} (action "${action}"): the region reads ${lines.at(-1)}; ` +
                      `its events said ${heard.length ? heard.join(" / ") : "nothing"}`);
-        assert.deepEqual(regions, [parts.join("、")], `what the live region says at ${phase}`);
-        // Where the engine sends the region's events, they say the phase
-        // once.
+        assert.deepEqual(seen(lines), expected, `the lamps, marks and live region at ${phase}`);
         if (heard.length)
           assert.deepEqual(heard, [parts.join("、")], `heard at ${phase}`);
-        const { lines } = await page.until(() => read(), ({ lines }) => isDeepStrictEqual(lines.slice(2, 6),
-          parts.map((t) => `text "${t}"`)), { what: `the lamps and marks at ${phase}` }).catch(() => read());
-        assert.deepEqual(lines.slice(2, 6), parts.map((t) => `text "${t}"`), `the lamps and marks at ${phase}`);
       }
       note("heard at each press of 「★」:\n      " + heardAt.join("\n      "));
       note(`a walk that skipped nothing met up to ${metAgain} objects again`);
