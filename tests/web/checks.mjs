@@ -379,10 +379,10 @@ export const checks = [
   //   it; WebKitGTK 2.50 sends no AT-SPI event for it (only focus events
   //   come), so the check listens for one and, as none comes, reads the
   //   region's text again after each press, as Orca would find it;
-  // - VoiceOver's swipe goes through every element, offscreen ones too,
-  //   scrolling to them: the narrowed window's settings, offscreen here
-  //   (no "showing"), are still reached by a swipe there, as Tab reaches
-  //   them on the desktop;
+  // - VoiceOver's swipe may move to an offscreen element too, scrolling to
+  //   what it reads: the narrowed window's settings, offscreen here (no
+  //   "showing"), may still be reached by a swipe there, as Tab reaches
+  //   them;
   // - VoiceOver's double tap on a button clicks it where AT-SPI's action
   //   does the element's default action (the same click here);
   // - a slider's value VoiceOver says from aria-valuetext, which WebKitGTK
