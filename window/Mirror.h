@@ -40,7 +40,7 @@ public:
 
 private:
     QString idOf(QObject *object);
-    void addNode(QAccessibleInterface *face, const QRect &shown, QJsonArray &into);
+    void addNode(QAccessibleInterface *face, QJsonArray &into);
     QJsonObject rootOf(QWidget *window, const QString &role);
 
     static inline Mirror *s_mirror = nullptr;

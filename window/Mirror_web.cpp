@@ -93,23 +93,20 @@ QString Mirror::idOf(QObject *object)
 }
 
 // The node of face and those under it that a reader finds: nothing for
-// what is hidden, and, unless it has the focus, for what lies outside
-// the window's shown part (the settings while it is narrowed).
-void Mirror::addNode(QAccessibleInterface *face, const QRect &shown, QJsonArray &into)
+// what is hidden. What lies outside the window's shown part (the settings
+// while it is narrowed) is there too, where it lies: the page clips each
+// element to its parent's box as the window clips its widgets, so a
+// reader's tree says it is offscreen, and the keyboard still reaches it.
+void Mirror::addNode(QAccessibleInterface *face, QJsonArray &into)
 {
     const QAccessible::State state = face->state();
     const QRect rect = face->rect();
-    const bool focusInside = [&] {
-        auto *widget = qobject_cast<QWidget *>(face->object());
-        QWidget *focus = QApplication::focusWidget();
-        return widget && focus && (focus == widget || widget->isAncestorOf(focus));
-    }();
-    if (state.invisible || (!rect.intersects(shown) && !focusInside))
+    if (state.invisible)
         return;
     QJsonArray children;
     for (int i = 0; i < face->childCount(); ++i) {
         if (QAccessibleInterface *child = face->child(i))
-            addNode(child, shown, children);
+            addNode(child, children);
     }
     const QString role = roleName(face->role());
     const QString name = face->text(QAccessible::Name);
@@ -152,7 +149,7 @@ QJsonObject Mirror::rootOf(QWidget *window, const QString &role)
     const QRect shown(window->mapToGlobal(QPoint(0, 0)), window->size());
     for (int i = 0; face && i < face->childCount(); ++i) {
         if (QAccessibleInterface *child = face->child(i))
-            addNode(child, shown, children);
+            addNode(child, children);
     }
     return {{QStringLiteral("id"), idOf(window)},
             {QStringLiteral("role"), role},

@@ -5,7 +5,10 @@
 // places) whenever it changes, and this keeps one element for each, over the
 // place where it is drawn: buttons as buttons, the sliders as range inputs
 // with their value in seconds, the hide box as a check box, texts as text.
-// They draw nothing and let every pointer through to the canvas. The canvas,
+// They draw nothing and let every pointer through to the canvas. Each is
+// clipped to its parent's box (the page's style), as the window clips its
+// widgets: the settings of the narrowed window lie outside the window's
+// element, and a reader's tree says they are offscreen. The canvas,
 // which keeps the keyboard, owns them, and names the one that has the
 // program's focus as its active descendant. What a reader does to an element
 // goes back to the program, as a click or a user's move would.

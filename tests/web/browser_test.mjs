@@ -88,8 +88,10 @@ for (const engine of engines) {
     // One run of a check on pages of its own: its failure, or null.
     async function runCheck(check, t) {
       const pages = [];
-      const open = async ({ width = 800, height = 600, ratio = 1, touch = false } = {}) => {
-        const page = new Page(await browser.newPage({ width, height, ratio, touch }), server, layout);
+      // A page for a screen reader over AT-SPI (`reader`) is on a D-Bus
+      // session where the engine gives its tree.
+      const open = async ({ width = 800, height = 600, ratio = 1, touch = false, reader = false } = {}) => {
+        const page = new Page(await browser.newPage({ width, height, ratio, touch, reader }), server, layout);
         pages.push(page);
         return page;
       };

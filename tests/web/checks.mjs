@@ -6,6 +6,7 @@
 // reported as skipped there, with the reason. Any page error fails the check
 // in which it happened (browser_test.mjs).
 import assert from "node:assert/strict";
+import { isDeepStrictEqual } from "node:util";
 import { setTimeout as sleep } from "node:timers/promises";
 import { settingsKey } from "./page.mjs";
 import { BlinkSlack, blinkTimeline, droppedFrames, frameGaps, phases, startFrames } from "./frame_timing.mjs";
@@ -323,7 +324,11 @@ export const checks = [
     await page.waitForWindow((w) => !w.expanded, "narrowed by Space on 「ほぞんしない」");
   } },
 
-  { name: "a screen reader finds the window's parts, narrowed and widened", needs: ["accessibilityTree"],
+  // Chromium's tree over its DevTools protocol, which gives no offscreen
+  // state: Chromium sets it where an element's box, clipped by each
+  // ancestor that clips its children, is empty, and that is read from the
+  // page's boxes (Page.clippedOut).
+  { name: "a screen reader finds the window's parts, the settings offscreen while narrowed, on screen widened", needs: ["accessibilityTree"],
     run: async ({ open, note, layout }) => {
       const page = await open();
       await page.load();
@@ -338,19 +343,22 @@ export const checks = [
                       'StaticText "ひと ×"', 'StaticText "くるま ○"', 'button "つぎ　の　どうさ"',
                       'button "じどう⇔しゅどう"', 'button "おしまい"', 'button "せってい"'];
       const live = 'StaticText "くるま の しんごう あお、ひと の しんごう あか、ひと ×、くるま ○"';
-      await page.waitFor(() => document.querySelectorAll("#mirror button").length === 4, null,
+      const slider = (name, value) => [`StaticText "${name}"`, `slider "${name}"`, `StaticText "${value}"`, 'StaticText "秒"'];
+      const settings = ['StaticText "せってい"', 'group "きりかえじかん"', ...slider("つぎのどうさまで", "10"),
+        ...slider("「あか」が　かさなる　じかん", "3.0"), ...slider("ほこうしゃ　てんめつ　の　はやさ", "0.5"),
+        'checkbox "ひと　と　くるま　を　かくす" checked=false', 'button "ほぞん"', 'button "ほぞんしない"', 'button "きていち"'];
+      // What of the settings is offscreen: every part, its texts among them.
+      const settingsParts = ["せってい", "きりかえじかん", "つぎのどうさまで", "つぎのどうさまで", "10", "秒",
+        "「あか」が　かさなる　じかん", "「あか」が　かさなる　じかん", "3.0", "秒", "ほこうしゃ　てんめつ　の　はやさ",
+        "ほこうしゃ　てんめつ　の　はやさ", "0.5", "秒", "ひと　と　くるま　を　かくす", "ほぞん", "ほぞんしない", "きていち"];
+      await page.waitFor(() => document.querySelectorAll("#mirror button").length === 7, null,
                          { what: "the mirror of the narrowed window" });
-      assert.deepEqual(await read("narrowed"), [`application "${layout.window.Caption}"`, ...signal, live]);
+      assert.deepEqual(await read("narrowed"), [`application "${layout.window.Caption}"`, ...signal, ...settings, live]);
+      assert.deepEqual(await page.clippedOut(), settingsParts, "offscreen while narrowed");
       await page.click("ButtonSet");
       await page.waitForWindow((w) => w.expanded, "widened");
-      await page.waitFor(() => document.querySelectorAll("#mirror button").length === 7, null,
-                         { what: "the mirror of the widened window" });
-      const slider = (name, value) => [`StaticText "${name}"`, `slider "${name}"`, `StaticText "${value}"`, 'StaticText "秒"'];
-      assert.deepEqual(await read("widened"), [`application "${layout.window.Caption}"`, ...signal,
-        'StaticText "せってい"', 'group "きりかえじかん"', ...slider("つぎのどうさまで", "10"),
-        ...slider("「あか」が　かさなる　じかん", "3.0"), ...slider("ほこうしゃ　てんめつ　の　はやさ", "0.5"),
-        'checkbox "ひと　と　くるま　を　かくす" checked=false', 'button "ほぞん"', 'button "ほぞんしない"', 'button "きていち"',
-        live]);
+      await page.until(() => page.clippedOut(), (out) => !out.length, { what: "the settings on screen" });
+      assert.deepEqual(await read("widened"), [`application "${layout.window.Caption}"`, ...signal, ...settings, live]);
       // Chromium's protocol shows a slider's number only; the text a reader
       // says is the element's own, and a reader's move takes one of what it
       // shows.
@@ -359,6 +367,129 @@ export const checks = [
         const mirrored = await page.mirrored("slider", name);
         assert.deepEqual([mirrored?.valueText, mirrored?.step], [valueText, step], name);
       }
+    } },
+
+  // WebKitGTK, the engine of every iPad browser, read over AT-SPI as Orca
+  // reads it (atspi_reader.py), on the D-Bus session of the page's own
+  // MiniBrowser: what it finds narrowed and widened, and what it hears of
+  // each phase when it steps the signal by 「★」's own action. Where the
+  // iPad's VoiceOver reads WebKit's same tree otherwise, and this cannot
+  // see it:
+  // - VoiceOver hears a live region's change from WebKit's own notice of
+  //   it; WebKitGTK 2.50 sends no AT-SPI event for it (only focus events
+  //   come), so the check listens for one and, as none comes, reads the
+  //   region's text again after each press, as Orca would find it;
+  // - VoiceOver's swipe may move to an offscreen element too, scrolling to
+  //   what it reads: the narrowed window's settings, offscreen here (no
+  //   "showing"), may still be reached by a swipe there, as Tab reaches
+  //   them;
+  // - VoiceOver's double tap on a button clicks it where AT-SPI's action
+  //   does the element's default action (the same click here);
+  // - a slider's value VoiceOver says from aria-valuetext, which WebKitGTK
+  //   gives as the object's "valuetext" attribute.
+  { name: "over AT-SPI a screen reader finds the window's parts, the settings offscreen while narrowed, and hears each phase it steps by 「★」's action",
+    needs: ["atspi"], run: async ({ open, note, layout }) => {
+      const page = await open({ reader: true });
+      await page.load();
+      await page.waitFor(() => document.querySelectorAll("#mirror button").length === 7, null, { what: "the mirror" });
+      // Manual well before the first automatic step (10 s after the start).
+      const switched = await page.atspi("press", "button", "じどう⇔しゅどう", 0);
+      assert.ok(switched.pressed, "no button じどう⇔しゅどう over AT-SPI");
+      await page.waitFor(() => document.querySelector('#mirror [data-role="text"]')?.textContent === "しゅどう", null,
+                         { what: "the placard to say しゅどう" });
+      // What a reader says of each object, once each: its role and name (a
+      // control's even when it has none), a slider's value text, the text of a part that has no name, the live
+      // region's text; "offscreen" where it is not showing.
+      let metAgain = 0;
+      const read = async () => {
+        const { nodes, metAgain: again } = await page.atspi("tree");
+        metAgain = Math.max(metAgain, again);
+        const lines = [];
+        for (const n of nodes) {
+          const offscreen = n.states.includes("showing") ? "" : " offscreen";
+          if (n.live)
+            lines.push(`live ${n.live} "${n.text}"${offscreen}`);
+          else if (n.name || ["button", "slider", "check box"].includes(n.role))
+            lines.push(`${n.role} "${n.name}"${n.valueText ? ` ${n.valueText}` : ""}${offscreen}`);
+          else if (n.text && !n.children)
+            lines.push(`text "${n.text}"${offscreen}`);
+        }
+        return { lines, nodes };
+      };
+      const signal = (lamps) => ['text "しゅどう"', ...lamps.map((t) => `text "${t}"`), 'button "つぎ　の　どうさ"',
+                                 'button "じどう⇔しゅどう"', 'button "おしまい"', 'button "せってい"'];
+      const atStart = ["くるま の しんごう あお", "ひと の しんごう あか", "ひと ×", "くるま ○"];
+      const settings = (offscreen) => {
+        const o = offscreen ? " offscreen" : "";
+        const slider = (name, value, valueText) =>
+          [`text "${name}"${o}`, `slider "${name}" ${valueText}${o}`, `text "${value}"${o}`, `text "秒"${o}`];
+        return [`text "せってい"${o}`, `panel "きりかえじかん"${o}`, ...slider("つぎのどうさまで", "10", "10 秒"),
+                ...slider("「あか」が　かさなる　じかん", "3.0", "3.0秒"), ...slider("ほこうしゃ　てんめつ　の　はやさ", "0.5", "0.5秒"),
+                `check box "ひと　と　くるま　を　かくす"${o}`, `button "ほぞん"${o}`, `button "ほぞんしない"${o}`,
+                `button "きていち"${o}`];
+      };
+      const live = (parts) => `live polite "${parts.join("、")}"`;
+      // Read until it is what a reader should find, for a few seconds: an
+      // engine may fill in its objects a moment after they are first asked
+      // for, or after the page has changed.
+      const readUntil = async (what, expected) => {
+        let last = null;
+        await page.until(async () => (last = await read()), ({ lines }) => isDeepStrictEqual(lines, expected),
+                         { what }).catch(() => {});
+        note(`${what}:\n      ` + last.lines.join("\n      "));
+        assert.deepEqual(last.lines, expected, what);
+        return last;
+      };
+      const narrowed = await readUntil("narrowed", [`embedded "${layout.window.Caption}"`, ...signal(atStart),
+                                                    ...settings(true), live(atStart)]);
+      // Offscreen, the settings' controls still take the focus.
+      const controls = narrowed.nodes.filter((n) => ["slider", "check box", "button"].includes(n.role));
+      assert.deepEqual(controls.filter((n) => !n.states.includes("focusable")).map((n) => n.name), [], "not focusable");
+
+      // Each press of 「★」 by its action: the lamps, the marks and the live
+      // region read the phase; where the engine sends the region's events
+      // (WebKitGTK 2.50 sends none), they say it once, the blinking phase
+      // too in its 1.5 s, whatever the walk lamp's blinks.
+      const phases = [
+        ["car yellow", ["くるま の しんごう きいろ", "ひと の しんごう あか", "ひと ×", "くるま △"]],
+        ["all red", ["くるま の しんごう あか", "ひと の しんごう あか", "ひと ×", "くるま ×"]],
+        ["walker blue", ["くるま の しんごう あか", "ひと の しんごう あお", "ひと ○", "くるま ×"]],
+        ["walker blinking", ["くるま の しんごう あか", "ひと の しんごう あお てんめつ", "ひと △", "くるま ×"]],
+        ["all red again", ["くるま の しんごう あか", "ひと の しんごう あか", "ひと ×", "くるま ×"]],
+        ["car blue", atStart],
+      ];
+      const heardAt = [];
+      for (const [phase, parts] of phases) {
+        const { pressed, action, heard } = await page.atspi("press", "button", "つぎ　の　どうさ",
+                                                            phase === "walker blinking" ? 1.5 : 0.5);
+        assert.ok(pressed, "no button つぎ　の　どうさ over AT-SPI");
+        // The lamps, the marks and the live region as a reader reads them
+        // again (on a busy machine the page may take a moment).
+        const expected = [...parts.map((t) => `text "${t}"`), live(parts)];
+        const seen = (lines) => [...lines.slice(2, 6), lines.at(-1)];
+        const { lines } = await page.until(() => read(), ({ lines }) => isDeepStrictEqual(seen(lines), expected),
+                                           { what: `the lamps, marks and live region at ${phase}` }).catch(() => read());
+        heardAt.push(`${phase} (action "${action}"): the region reads ${lines.at(-1)}; ` +
+                     `its events said ${heard.length ? heard.join(" / ") : "nothing"}`);
+        assert.deepEqual(seen(lines), expected, `the lamps, marks and live region at ${phase}`);
+        if (heard.length)
+          assert.deepEqual(heard, [parts.join("、")], `heard at ${phase}`);
+      }
+      note("heard at each press of 「★」:\n      " + heardAt.join("\n      "));
+      note(`a walk that skipped nothing met up to ${metAgain} objects again`);
+
+      // Widened by a reader's press of 「せってい」: the settings on screen,
+      // the sliders with their seconds.
+      assert.ok((await page.atspi("press", "button", "せってい", 0)).pressed, "no button せってい over AT-SPI");
+      await page.waitForWindow((w) => w.expanded, "widened");
+      const widened = await readUntil("widened", [`embedded "${layout.window.Caption}"`, ...signal(atStart),
+                                                  ...settings(false), live(atStart)]);
+      // The numbers as AT-SPI's single floats carry them.
+      const r = (x) => Number(x.toPrecision(6));
+      const sliders = widened.nodes.filter((n) => n.role === "slider")
+        .map((n) => `${n.name} ${r(n.value)} (${r(n.min)} to ${r(n.max)}, step ${r(n.step)})`);
+      assert.deepEqual(sliders, ["つぎのどうさまで 10 (3 to 60, step 1)", "「あか」が　かさなる　じかん 3 (1 to 10, step 0.1)",
+                                 "ほこうしゃ　てんめつ　の　はやさ 0.5 (0.1 to 1, step 0.1)"]);
     } },
 
   { name: "a reader's activation of the mirrored 「★」 steps the signal", run: async ({ open }) => {

@@ -2,7 +2,9 @@
 // small driver (engines/*.mjs), with what every check needs on top: loading
 // with settings stored, waiting on a condition, the window as its pixels show
 // it (in_page.js), clicking a widget by its name, and the page's errors.
+import { execFile } from "node:child_process";
 import { setTimeout as sleep } from "node:timers/promises";
+import { promisify } from "node:util";
 
 // The key a page's settings live under: its folder, then "rukatto.ini"
 // ("/class1/" keeps "class1/rukatto.ini"; "/" keeps "rukatto.ini").
@@ -174,6 +176,20 @@ export class Page {
     return lines;
   }
 
+  // What a screen reader over AT-SPI finds or hears (atspi_reader.py, on the
+  // D-Bus session of a page opened for a reader): the page's objects, or
+  // what its live regions said after an object's action.
+  async atspi(command, ...args) {
+    if (!this.driver.atspiBus)
+      throw new Error("the page was not opened for a reader over AT-SPI");
+    const env = { ...process.env, DBUS_SESSION_BUS_ADDRESS: this.driver.atspiBus };
+    delete env.AT_SPI_BUS_ADDRESS;
+    const { stdout } = await promisify(execFile)("/usr/bin/python3", [
+      new URL("atspi_reader.py", import.meta.url).pathname, command, this.layout.window.Caption, ...args.map(String)],
+      { env, timeout: 60000 });
+    return JSON.parse(stdout);
+  }
+
   // The mirrored element a reader finds for role and name, as the page
   // holds it: its tag and what it says.
   mirrored(role, name) {
@@ -183,6 +199,28 @@ export class Page {
       return element ? { id: element.id, value: element.value ?? null, valueText: element.getAttribute("aria-valuetext"),
                          step: element.getAttribute("step"), checked: element.checked ?? null } : null;
     }, [role, name]);
+  }
+
+  // The names (a text's own words) of the mirrored elements whose box,
+  // clipped by each ancestor's that clips its children, is empty: what a
+  // browser's tree marks offscreen, in the page's order.
+  clippedOut() {
+    return this.driver.evaluate(() => {
+      const out = [];
+      for (const element of document.querySelectorAll("#mirror [data-role]")) {
+        let { left, top, right, bottom } = element.getBoundingClientRect();
+        for (let up = element.parentElement; up && up.id !== "mirror"; up = up.parentElement) {
+          if (getComputedStyle(up).overflowX === "visible")
+            continue;
+          const box = up.getBoundingClientRect();
+          [left, top, right, bottom] = [Math.max(left, box.left), Math.max(top, box.top),
+                                        Math.min(right, box.right), Math.min(bottom, box.bottom)];
+        }
+        if (right <= left || bottom <= top)
+          out.push((element.getAttribute("aria-label") ?? element.textContent).trim());
+      }
+      return out;
+    });
   }
 
   // What a reader does to a mirrored element: activates it, or sets a

@@ -36,3 +36,22 @@ export async function startXvfb() {
   });
   return { display: ":" + number, stop };
 }
+
+// A D-Bus session bus of the test's own, where a browser started on it finds
+// the accessibility bus (the session starts at-spi-bus-launcher and its
+// registry when asked, and they end with it) and a screen reader over AT-SPI
+// finds the browser: its address.
+export async function startSessionBus() {
+  const { child, stop } = startProcess("dbus-daemon", ["--session", "--nofork", "--print-address=1"],
+                                       { stdio: ["ignore", "pipe", "ignore"] });
+  const address = await new Promise((ok, fail) => {
+    let text = "";
+    child.stdout.on("data", (d) => {
+      text += d;
+      if (text.includes("\n"))
+        ok(text.trim());
+    });
+    child.on("exit", () => fail(new Error("dbus-daemon did not start")));
+  });
+  return { address, stop };
+}

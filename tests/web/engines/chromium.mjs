@@ -4,7 +4,9 @@ import { chromium } from "playwright-core";
 
 export const name = "chromium";
 export const needsDisplay = false;
-export const cannot = {};
+export const cannot = {
+  atspi: "headless Chromium gives no tree over AT-SPI: its tree is read over the DevTools protocol",
+};
 
 export async function start() {
   const browser = await chromium.launch({

@@ -7,6 +7,12 @@ export const name = "firefox";
 export const needsDisplay = true;
 export const cannot = {
   accessibilityTree: "WebDriver BiDi in Firefox ESR gives no accessibility tree",
+  // Tried: on a D-Bus session of its own with GNOME_ACCESSIBILITY=1, Firefox
+  // ESR 153 gives the mirror's names, values and texts over AT-SPI, but says
+  // every mirrored part and the live region offscreen (no "showing"), the
+  // narrowed window's on-screen parts too, and fills in its objects only a
+  // moment after they are first asked for.
+  atspi: "over AT-SPI Firefox ESR says every part of the page's mirror offscreen, so what is offscreen cannot be judged there",
 };
 
 export async function start({ display }) {

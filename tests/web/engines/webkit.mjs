@@ -2,9 +2,14 @@
 // server, spoken to with fetch. On the test's Xvfb display. A session (a
 // MiniBrowser of its own, with storage of its own) per page. The device
 // pixel ratio is GTK's scale: one driver per ratio, started with GDK_SCALE.
+// A page for a screen reader (`reader`) comes from a driver of its own on a
+// private D-Bus session, where MiniBrowser starts the accessibility bus
+// (at-spi-bus-launcher) and gives its tree over AT-SPI, which
+// atspi_reader.py reads as Orca does; the other pages keep drivers on the
+// test's own environment.
 import { writeFile } from "node:fs/promises";
 import { answered, freePort } from "../ports.mjs";
-import { startProcess } from "../processes.mjs";
+import { startProcess, startSessionBus } from "../processes.mjs";
 
 export const name = "webkit";
 export const needsDisplay = true;
@@ -12,7 +17,7 @@ export const needsDisplay = true;
 export const narrowestPage = 460;
 export const cannot = {
   touch: "WebKitGTK's WebDriver delivers touch actions as mouse events",
-  accessibilityTree: "WebKitGTK gives its accessibility tree over AT-SPI only, which MiniBrowser under WebDriver does not reach here",
+  accessibilityTree: "WebKitGTK gives its accessibility tree over AT-SPI, which the AT-SPI check reads",
 };
 
 // WebKitGTK 2.50's JavaScriptCore now and then fails the page under a
@@ -35,10 +40,14 @@ export const engineFault = (error) => [
 
 const Keys = { Space: "\uE00D", Tab: "\uE004", Enter: "\uE007", Escape: "\uE00C" };
 
-async function startDriver(display, ratio) {
+async function startDriver(display, ratio, bus = null) {
   const port = await freePort();
-  const { stop } = startProcess("WebKitWebDriver", [`--port=${port}`], {
-    env: { ...process.env, DISPLAY: display, GDK_SCALE: String(ratio) }, stdio: "ignore" });
+  const env = { ...process.env, DISPLAY: display, GDK_SCALE: String(ratio) };
+  if (bus) {
+    env.DBUS_SESSION_BUS_ADDRESS = bus;
+    delete env.AT_SPI_BUS_ADDRESS;
+  }
+  const { stop } = startProcess("WebKitWebDriver", [`--port=${port}`], { env, stdio: "ignore" });
   const base = `http://127.0.0.1:${port}`;
   // A command the driver has not answered in a minute fails, naming itself,
   // well before the check's own time runs out.
@@ -59,14 +68,20 @@ async function startDriver(display, ratio) {
 
 export async function start({ display }) {
   const drivers = new Map();
-  const driver = async (ratio) => {
-    if (!drivers.has(ratio))
-      drivers.set(ratio, startDriver(display, ratio));
-    return drivers.get(ratio);
+  let bus = null;
+  const driver = async (ratio, reader) => {
+    const key = `${ratio}${reader ? " reader" : ""}`;
+    if (!drivers.has(key))
+      drivers.set(key, (async () => {
+        if (reader)
+          bus ??= await startSessionBus();
+        return startDriver(display, ratio, reader ? bus.address : null);
+      })());
+    return drivers.get(key);
   };
   return {
-    async newPage({ width, height, ratio = 1 }) {
-      const { call } = await driver(ratio);
+    async newPage({ width, height, ratio = 1, reader = false }) {
+      const { call } = await driver(ratio, reader);
       const { sessionId } = await call("POST", "/session", { capabilities: { alwaysMatch: {
         browserName: "MiniBrowser", "webkitgtk:browserOptions": { args: ["--automation"] } } } });
       const session = (method, path, body) => call(method, `/session/${sessionId}${path}`, body);
@@ -119,12 +134,15 @@ export async function start({ display }) {
         // WebDriver has no offline mode (the server going away stands in
         // for it), and can neither zoom the page nor pinch it (no zoom).
         setOffline: null,
+        // The session bus a reader over AT-SPI finds the page on.
+        atspiBus: reader ? bus.address : null,
         close: () => session("DELETE", ""),
       };
     },
     async stop() {
       for (const d of drivers.values())
         (await d).stop();
+      bus?.stop();
     },
   };
 }
