@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Endurance: the real main window (offscreen) through many phases on the
 // virtual clock, blinking included and every change painted. The peak memory
 // after the whole run is compared with that after the first checkpoint; run

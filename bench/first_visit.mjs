@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The browser build's first visit as a school's device makes it: the site of
 // a browser build (build-web/site) behind Debian's nginx with the site's
 // location block (tests/web/server.mjs), Debian's Chromium with a fresh

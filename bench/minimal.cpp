@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The floor for start-up, memory and idle cost: a bare Qt Widgets window of
 // the main window's size with one Japanese label, built with the program's
 // flags. With --blink MS it also shows and hides a small square every MS

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Phase timing in real time: the real main window on real Qt timers (offscreen),
 // with short durations, against a bare precise Qt timer re-armed the same way
 // at each tick (the floor this machine and Qt's event loop set). The two run

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Whole-process figures of the real program on a private Xvfb server: its
 // start-up against a bare Qt window, and its activity while idle.
 //

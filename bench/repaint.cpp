@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Repaint cost: the part of the window repainted by one blink tick and by each
 // phase change of the real main window (offscreen, virtual clock), against
 // what the tick changed: the covers that appeared or vanished and the marks

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Rukatto authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # Runs every benchmark once on tiny sizes. Judges no speed, only the figures
 # that are the same on any machine: the repaint of each tick and the memory
 # growth over as many phases as bench/run takes (a few seconds). Those two

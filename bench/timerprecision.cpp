@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Timer precision of a real clock service: this platform's own
 // (bench_timerprecision) or Qt's (bench_timerprecision_qt), on Timer as the
 // signal uses it. A phase timer is stepped as the phase cycle steps it (the

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2027 The Rukatto authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # Tools the build runs on the build machine (the pictures' renderer, the
 # window's layout dump). A cross build cannot run a program of its own, so it
 # is given the tools of a native build of this project

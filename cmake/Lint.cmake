@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Rukatto authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # RUKATTO_LINT makes a build folder the static analysis that scripts/lint
 # runs: each source is read by clang-tidy with the nearest .clang-tidy as it
 # compiles, and compiled by clazy with the checks of .clazy; a finding of

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Rukatto authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # RUKATTO_SANITIZE builds everything (program, libraries, tests) with
 # AddressSanitizer and UndefinedBehaviorSanitizer. scripts/test runs the whole
 # test suite in such a build as well as in the normal one.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Rukatto authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # Cross-compiling for 64-bit Windows with Debian's MinGW-w64, for Qt itself
 # and for the program (scripts/windows). The -posix compilers: Qt needs
 # std::thread and friends, which the win32 thread model lacks.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The page's side of components/PictureFiles_web.cpp: an Emscripten library
 // linked into the browser build (components/CMakeLists.txt), its functions
 // declared in components/WebPage.h.

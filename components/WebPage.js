@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What every layer's library of the page's side shares (WebPage.h): an
 // Emscripten library linked into the browser build
 // (components/CMakeLists.txt).

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Feeds arbitrary bytes to the settings file's content rules as a file's
 // content: reads the settings out of it, writes the four settings into it,
 // reads the result, writes again. No file is involved: reading and writing

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Rukatto authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # The application icon for the hicolor theme: the SVG as it is, and PNGs of
 # the usual sizes rendered from it by a small Qt tool at build time, so the
 # two never drift apart. Included from Install.cmake.

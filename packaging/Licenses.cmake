@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Rukatto authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # The licences that go into a zip with Qt inside: Qt's own (LGPL-3.0 and the
 # GPL-3.0 it adds to), a README.txt saying where Qt's source comes from, and
 # third-party.txt with the notices of what Qt bundles, then those given.

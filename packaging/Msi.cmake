@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2027 The Rukatto authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # The Windows Installer package beside the zip: `cpack` makes
 # <CPACK_PACKAGE_FILE_NAME>.msi from the same staged files, after the zip
 # (packaging/MsiStaged.cmake, from ZipStaged.cmake). Included by

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2027 The Rukatto authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # The Windows Installer package, from the files CPack staged for the zip:
 # included by CPack's packaging script (ZipStaged.cmake) after the zip, with
 # the settings packaging/Msi.cmake gave CPack, or run on its own with those

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Rukatto authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # The crossing picture and the window icon, compiled into the program. Drawn
 # in SVG (assets/); the program gets them either as the SVGs, drawn by QtSvg
 # as it starts, or as PNGs rendered here at build time, one for each screen

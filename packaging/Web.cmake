@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Rukatto authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # The browser build: the page around the program, its icons, the cut-down
 # Japanese font, and the zip a static web server serves. Included from the
 # top CMakeLists.txt once the rukatto target exists, for Emscripten only.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Rukatto authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # The Windows build: the .exe's icon and version record, the portable zip and
 # the Windows Installer package, both from install rules by CPack, and, when
 # cross-built, the tests under Wine.

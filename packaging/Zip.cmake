@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Rukatto authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # The platform's zip, from its install rules, by CPack: `cpack` in the build
 # folder writes <CPACK_PACKAGE_FILE_NAME>.zip, whose files lie in one folder
 # of that name. Included by the platform's packaging file once it has set

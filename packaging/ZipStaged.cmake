@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Rukatto authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # CPack's external packaging script (packaging/Zip.cmake): packs the staged
 # files into <CPACK_PACKAGE_FILE_NAME>.zip beside the build, reproducibly.
 set(name ${CPACK_PACKAGE_FILE_NAME})

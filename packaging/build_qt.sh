@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Rukatto authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # Builds Qt for another platform from Debian's own qt6-base source package,
 # once per machine, and prints the folder it is installed in. Called by
 # scripts/windows and scripts/web; its log is beside the result.
@@ -66,12 +69,14 @@ patches=()
 [ -d "$here/$platform/patches" ] && patches=("$here/$platform/patches"/*.patch)
 
 # The key: the options as a set (an option's value kept with it), so that
-# moving one in the lists above changes nothing.
+# moving one in the lists above changes nothing, and the patches' diffs
+# (from each one's first "--- "; the licence lines above it change nothing
+# that is built).
 option_set() {
     printf '%s\n' "$@" | awk '/^-/ { if (o != "") print o; o = $0; next } { o = o " " $0 } END { if (o != "") print o }' | LC_ALL=C sort
 }
 key=$( { echo "$version"; option_set "${options[@]}"; option_set "${cmake_options[@]}"; qt_key_inputs
-         [ ${#patches[@]} -eq 0 ] || cat "${patches[@]}"; } |
+         [ ${#patches[@]} -eq 0 ] || sed -s -n '/^--- /,$p' "${patches[@]}"; } |
        sha256sum | cut -c1-10)
 dir=$rukatto_cache/qt-$upstream-$label-$key
 prefix=$dir/qt

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Build tool: renders an SVG into PNG files, square ones of given sizes (the
 // icon) or ones scaled from the SVG's own size by a percentage (the crossing
 // picture at a screen's scale), or into one Windows .ico holding several

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Rukatto authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # Installs the build into a fresh prefix and checks what a desktop and a
 # packager rely on: the files in their places, the desktop entry and the
 # AppStream file valid and naming each other, and the installed program
-# reading the settings file beside itself.
+# reading the settings file beside itself, and the texts of the licences of
+# what it installs in share/licenses/rukatto/.
 #
-#   test_install.sh CMAKE BUILD_DIR CONFIG APP_ID VERSION BINDIR DATADIR "PNG SIZES"
+#   test_install.sh CMAKE BUILD_DIR CONFIG APP_ID VERSION BINDIR DATADIR "PNG SIZES" SOURCE_DIR
 #
 # Run by CTest (test "install"). The validators and strace are used when
 # present; a check that cannot run says SKIP.
@@ -12,6 +16,7 @@ set -uo pipefail
 
 cmake_command=$1 build_dir=$2 config=$3 app_id=$4 version=$5 bindir=$6 datadir=$7
 read -r -a png_sizes <<<"$8"
+source_dir=$9
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -35,6 +40,7 @@ program="$prefix/$bindir/rukatto"
 desktop="$prefix/$datadir/applications/$app_id.desktop"
 metainfo="$prefix/$datadir/metainfo/$app_id.metainfo.xml"
 icons="$prefix/$datadir/icons/hicolor"
+licenses="$prefix/$datadir/licenses/rukatto"
 
 # --- files in their places --------------------------------------------------
 [ -x "$program" ] || fail "no executable $program"
@@ -66,6 +72,31 @@ grep -q "<id>$app_id</id>" "$metainfo" || fail "AppStream id is not $app_id"
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" \
     || fail "AppStream launchable is not $app_id.desktop"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "AppStream has no release $version"
+
+# --- the licences' texts ------------------------------------------------------
+# The program's licence, each one that an installed file names in its first
+# lines, and AppStream's project_license: each whole, as in LICENSES/.
+tag="SPDX-License""-Identifier:"
+named=$( { echo GPL-3.0-or-later
+           sed -n 's|.*<project_license>\(.*\)</project_license>.*|\1|p' "$metainfo"
+           find "$prefix" -type f ! -path "$licenses/*" -exec grep -Ihos "$tag [A-Za-z0-9.+-]*" {} + \
+               | sed "s/^$tag //"; } | sort -u)
+[ -n "$named" ] || fail "no licence named"
+for id in $named; do
+    if [ ! -f "$licenses/$id.txt" ]; then
+        fail "no text of $id in $licenses"
+    elif ! cmp -s "$licenses/$id.txt" "$source_dir/LICENSES/$id.txt"; then
+        fail "$licenses/$id.txt is not LICENSES/$id.txt"
+    fi
+done
+grep -q "<project_license>GPL-3.0-or-later</project_license>" "$metainfo" \
+    || fail "AppStream project_license is not GPL-3.0-or-later"
+grep -q "<metadata_license>CC0-1.0</metadata_license>" "$metainfo" \
+    || fail "AppStream metadata_license is not CC0-1.0"
+for f in "$licenses"/*; do
+    id=$(basename "$f" .txt)
+    grep -qx "$id" <<<"$named" || fail "$f is the licence of no installed file"
+done
 
 # --- validators --------------------------------------------------------------
 if have desktop-file-validate; then

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Rukatto authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # Names the build scripts share, each spelled here once. Sourced, not run.
 
 # Where the Qt builds for other platforms, their sources and Wine's prefix

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The program's own load and save of its settings, into and from Signal:

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a screen reader finds in the window and hears as the signal runs: the
 // tree of roles, names, states and values, and the events at each step, taken
 // from Qt's own stream of accessibility events.

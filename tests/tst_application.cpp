@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The application object: what Qt gets of the command line, and what the
 // program sets up before it makes its window. Started, as a user might start
 // the program, with Qt's own options on the command line.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The slider, check box and push button driven the way a user drives them:
 // real key and mouse events on shown, focused widgets.
 #include "BoxWatch.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The error display that every event handler runs under: the full-stop rule,
 // the guard that catches what a handler raises, and the box that shows it.
 #include "BoxWatch.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The running signal in the real window: start-up, the six phases by timer
 // and by "★", the mode switch, quitting, and what the window looks like.
 #include "WindowFixture.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The phase cycle and the walker blink, driven on loose components without
 // the main window.
 #include "SignalFixture.h"

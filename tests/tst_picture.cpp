@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Picture drawn from PNGs, one per screen scale (RUKATTO_PNG_PICTURES, as on
 // Windows and in the browser), here with PictureFiles of the test's own, so
 // that what is at hand and when the rest comes are the test's to say: which

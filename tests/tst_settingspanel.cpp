@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The settings panel in the real window: value labels, start-up from the
 // settings file, sliders and the hide box under the user's hands, and the
 // three buttons.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The settings file's content with no file behind it: value texts to
 // numbers, the four settings read out of content, and content rewritten
 // with them.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A lamp cover shown or hidden: what is repainted, and in how many frames,
 // with the step run straight from the event loop (as a kernel timer's tick)
 // or from a posted event (as the Windows timer service posts its ticks), and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real clock: timers on the event loop in real time. Built once with the
 // platform's service and once more with the Qt service that other platforms
 // use, installed in its place (RUKATTO_QT_TIMER_SERVICE). Only liveness is

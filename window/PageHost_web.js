@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The page's side of the window's files for the browser (PageFrame_web.cpp,
 // LiveRegion_web.cpp, Mirror_web.cpp, PageZoom_web.cpp, PageFont_web.cpp):
 // an Emscripten library linked into the browser build (window/CMakeLists.txt),

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The page's zoom, in the browser: the program draws at the pixel ratio it

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Rukatto authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # Build step: fills one of the page's templates (index.html.in,
 # manifest.webmanifest.in) with what the window's layout says, so the page
 # follows the window rather than a copy of its numbers: its title is the

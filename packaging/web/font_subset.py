@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The Rukatto authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Build tool: cuts a font down to the characters the program can show.
 
     font_subset.py [--jis-x-0208] FONT FAMILY OUT.ttf SOURCE...

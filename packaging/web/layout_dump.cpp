@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Build tool: prints the main window's layout as JSON, for the browser
 // build: its caption, the widths of its own pixels it switches between and
 // their height, which the page's title and least size are made of

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Qt Widgets registers two sets of its bitmaps by name (the standard icons,
 // the Qt logo of the box about Qt), which a static link must then define.
 // The browser build leaves those bitmaps out (packaging/Web.cmake), so here

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's accessible tree as the page's own elements. The screen
 // readers of Chromebooks and iPads read the page, and the program draws on a
 // canvas; Qt 6.4 puts nothing of its own there. The program hands over what a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The page's own script: loads the program and says how far it has come,
 // or, when it cannot start, why. In a file of its own, and the program
 // started without eval (no qtloader.js, which evaluates rukatto.js as

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Rukatto authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # Qt for the browser, for packaging/build_qt.sh: a static build for
 # WebAssembly with Debian's Emscripten, optimised for size, since every byte
 # of it crosses the network before the window shows.

@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The Rukatto authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Build tool: writes the site's service worker from its template.
 
     service_worker.py SITE TEMPLATE FILE... [--on-demand FILE...]

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2027 The Rukatto authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # Build step: splits the linked module (the link's rukatto.wasm.orig, whose
 # functions keep their names) in two with Binaryen's wasm-split: PRIMARY
 # with the functions named in FUNCTIONS, one name a line, the functions the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes start_functions.txt, the functions of the module that go into
 // rukatto.wasm's first part: those a child's first minute calls, in any of
 // the three browsers. Runs a build whose module writes which functions ran

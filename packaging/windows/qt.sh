@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Rukatto authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # Qt for 64-bit Windows, for packaging/build_qt.sh: shared libraries built
 # with Debian's MinGW-w64 (cmake/mingw-w64-x86_64.cmake), optimised for size
 # (the program does little work; the zip and the build are smaller).

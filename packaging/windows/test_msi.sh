@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The Rukatto authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # The Windows Installer package as a school's IT uses it, under Wine, in a
 # Wine prefix of its own: a silent install with two of the class's settings,
 # the installed program running, a repair, an upgrade to a later version, a

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Rukatto authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Reads the running program over AT-SPI, as a screen reader does, steps the
 signal through its six phases with the "★" button's own action, and checks
 what a reader finds and hears at each step."""

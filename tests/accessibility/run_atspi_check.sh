@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Rukatto authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # Starts the program as a screen reader meets it: on its own X server (Xvfb),
 # in a private D-Bus session with the accessibility bus, from a folder of its
 # own (so no settings file of the user's is read), and has atspi_check.py

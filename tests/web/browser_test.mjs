@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The browser build in real browsers: the table of checks in checks.mjs, run
 // by Node's test runner in each engine (engines/*.mjs): Debian's Chromium
 // (headless, playwright-core), WebKitGTK (WebKitWebDriver) and Firefox ESR

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The browser build's checks, one table, run in every engine
 // (browser_test.mjs). Each looks at the canvas's pixels and the page as a
 // person would; the program has no hooks for it. Widgets are found by name

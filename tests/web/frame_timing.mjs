@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How long the lamps showed each state in the browser, read against its
 // animation frames, for the phase check (checks.mjs). A state starts
 // somewhere in the frame gap before the first frame that shows it: frames

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs in the page, before the page's own scripts: the test's server puts it
 // first in index.html's <head> (server.mjs), called with the window's layout
 // (rukatto_layout_dump's JSON). It keeps, in window.__rukattoTest, what the

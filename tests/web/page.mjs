@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a check holds: a page of the site in one browser, over the engine's
 // small driver (engines/*.mjs), with what every check needs on top: loading
 // with settings stored, waiting on a condition, the window as its pixels show

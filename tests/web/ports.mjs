@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The servers the test starts (nginx, WebKit's driver) on ports of their
 // own: a port free now, and the wait until the server answers on it.
 import { createServer } from "node:net";

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The processes the test starts itself, each in a process group of its own:
 // all of them end when the test does, however it ends.
 import { spawn } from "node:child_process";

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The site as a school's web server serves it: Debian's nginx on 127.0.0.1,
 // with its own MIME types and the site's location block
 // (packaging/web/nginx-location.conf), and so under its strict

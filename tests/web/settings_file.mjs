@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The settings files the checks store before the program starts and the
 // server lays beside a copy of the site, written as the program writes its
 // own: the [Form] section, one line per setting, CRLF.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The site's transfer size as nginx sends it with the site's location
 // block (packaging/web/nginx-location.conf): each file the service worker
 // keeps as it installs, and the worker itself, as bytes on the wire. That is

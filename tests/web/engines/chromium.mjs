@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Debian's Chromium, headless, through playwright-core. WebGL on SwiftShader.
 // A browser context per page, so each page starts with storage of its own.
 import { chromium } from "playwright-core";

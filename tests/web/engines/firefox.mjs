@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Debian's Firefox ESR through puppeteer-core over WebDriver BiDi. Headed, on
 // the test's Xvfb display: headless Firefox has no WebGL here. A browser
 // context per page, so each page starts with storage of its own.

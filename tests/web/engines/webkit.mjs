@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rukatto authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // WebKitGTK's MiniBrowser through Debian's WebKitWebDriver, a W3C WebDriver
 // server, spoken to with fetch. On the test's Xvfb display. A session (a
 // MiniBrowser of its own, with storage of its own) per page. The device
