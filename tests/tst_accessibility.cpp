@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
+#include <QGroupBox>
 // Qt passes events to an update handler only while accessibility is active,
 // which a reader on the bus makes it; the offscreen platform has none, so the
 // test makes it active as Qt's own accessibility tests do.
@@ -109,6 +110,10 @@ private slots:
     void sliderValueTextIsToldWhenItsLabelChanges();
     void eventsStopWithTheWindow();
     void followersGetOneNoticePerChange();
+    void cutOffControlsAreOffscreen_data();
+    void cutOffControlsAreOffscreen();
+    void tabReachesControlsOffscreen();
+    void controlsActAsQtsOwn();
 
 private:
     QAccessibleInterface *window() const { return QAccessible::queryAccessibleInterface(f->form.get()); }
@@ -415,6 +420,94 @@ void TestAccessibility::followersGetOneNoticePerChange()
     notices.clear();
     f->clock->advance(4000);
     QCOMPARE(notices.size(), 0);
+}
+
+void TestAccessibility::cutOffControlsAreOffscreen_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("offscreenCollapsed");
+    // The signal panel's parts always show; the settings panel's lie outside
+    // the collapsed window, the group's contents with it.
+    QTest::newRow("placard") << "LabelAM" << false;
+    QTest::newRow("car mark") << "LabelCar" << false;
+    QTest::newRow("star") << "BitBtn1" << false;
+    QTest::newRow("settings button") << "ButtonSet" << false;
+    QTest::newRow("settings heading") << "Label7" << true;
+    QTest::newRow("group") << "GroupBox1" << true;
+    QTest::newRow("slider") << "TrackBarN" << true;
+    QTest::newRow("slider caption") << "Label2" << true;
+    QTest::newRow("slider value") << "LabelT" << true;
+    QTest::newRow("check box") << "CheckBox1" << true;
+    QTest::newRow("save") << "ButtonOK" << true;
+    QTest::newRow("cancel") << "ButtonCancel" << true;
+    QTest::newRow("defaults") << "ButtonDef" << true;
+}
+
+// What a reader is told of a control lying outside the window (UI
+// Automation's IsOffscreen, AT-SPI's SHOWING and VISIBLE come from this
+// state): offscreen while the window is collapsed, on screen once it is
+// widened, and offscreen again once it collapses.
+void TestAccessibility::cutOffControlsAreOffscreen()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, offscreenCollapsed);
+    TForm1 &form = start();
+    auto *widget = form.findChild<QWidget *>(control);
+    QVERIFY(widget);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(iface);
+    QCOMPARE(iface->state().offscreen, offscreenCollapsed);
+    QVERIFY(!iface->state().invisible);
+    const QString name = iface->text(QAccessible::Name);
+    QTest::mouseClick(form.ButtonSet, Qt::LeftButton);
+    QVERIFY(!iface->state().offscreen);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QTest::mouseClick(form.ButtonCancel, Qt::LeftButton);
+    QCOMPARE(form.width(), TForm1::CollapsedClientWidth);
+    QCOMPARE(iface->state().offscreen, offscreenCollapsed);
+    // A point of the window never finds a control outside it.
+    QAccessibleInterface *w = window();
+    const QPoint centre = iface->rect().center();
+    if (offscreenCollapsed)
+        QVERIFY(w->childAt(centre.x(), centre.y()) != iface);
+}
+
+// Offscreen is what a reader is told, not a place Tab skips: the keyboard
+// still reaches the settings of the collapsed window, as before.
+void TestAccessibility::tabReachesControlsOffscreen()
+{
+    TForm1 &form = start();
+    QCOMPARE(form.width(), TForm1::CollapsedClientWidth);
+    form.ButtonSet->setFocus();
+    QTest::keyClick(form.ButtonSet, Qt::Key_Tab);
+    QCOMPARE(form.focusWidget(), form.TrackBarN);
+    QAccessibleInterface *slider = QAccessible::queryAccessibleInterface(form.TrackBarN);
+    QVERIFY(slider->state().offscreen);
+    QVERIFY(slider->state().focused);
+    QVERIFY(slider->state().focusable);
+}
+
+// The window's own interfaces for its buttons, check box, labels and group
+// are Qt's but for the offscreen state: the same roles, names, states and
+// actions as Qt gives them, which the browser's mirror and the readers use.
+void TestAccessibility::controlsActAsQtsOwn()
+{
+    TForm1 &form = start();
+    QAccessibleInterface *star = QAccessible::queryAccessibleInterface(form.BitBtn1);
+    QCOMPARE(star->role(), QAccessible::Button);
+    QVERIFY(star->actionInterface());
+    QVERIFY(star->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    QAccessibleInterface *box = QAccessible::queryAccessibleInterface(form.CheckBox1);
+    QCOMPARE(box->role(), QAccessible::CheckBox);
+    QVERIFY(box->state().checkable);
+    const bool checked = box->state().checked;
+    box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(box->state().checked, !checked);
+    QCOMPARE(form.CheckBox1->isChecked(), !checked);
+    QAccessibleInterface *heading = QAccessible::queryAccessibleInterface(form.Label7);
+    QCOMPARE(heading->role(), QAccessible::StaticText);
+    QVERIFY(heading->state().readOnly);
+    QCOMPARE(QAccessible::queryAccessibleInterface(form.GroupBox1)->role(), QAccessible::Grouping);
 }
 
 QTEST_MAIN(TestAccessibility)
