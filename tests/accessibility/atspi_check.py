@@ -142,7 +142,11 @@ def check_offscreen(frame, table, column, when):
     children = {(c.getRole(), c.name): c for c in frame}
     for kind, name, *offscreen in table["offscreen"]:
         expected = offscreen[column] == "no"
-        check(f"{name!r} showing and visible {when}", showing(children[(TYPES[kind], name)]), (expected, expected))
+        child = children.get((TYPES[kind], name))
+        if child is None:
+            failures.append(f"no {kind} {name!r} {when}")
+            continue
+        check(f"{name!r} showing and visible {when}", showing(child), (expected, expected))
 
 
 def nameless(acc, path=""):
@@ -176,8 +180,8 @@ def main():
 
         [(window_name, _automation_id)] = table["window"]
         check("window", said(frame), "frame " + window_name)
-        check("the window's children", [(c.getRole(), c.name, c.description) for c in frame],
-              [(TYPES[t], name, description) for t, name, description in table["child"]])
+        check("the window's children", [(ROLES.get(c.getRole(), c.getRoleName()), c.name, c.description) for c in frame],
+              [(ROLES[TYPES[t]], name, description) for t, name, description in table["child"]])
         sliders = [c for c in frame[10] if c.getRole() == pyatspi.ROLE_SLIDER]
         check("the sliders", [[s.name, s.description] for s in sliders], table["slider"])
         # Only AT-SPI gives the value and the step of a reader's move (one of
@@ -207,6 +211,9 @@ def main():
         print("\nWhat a reader hears at each press:")
         before = [c.name for c in frame][:5]
         for button, *after in table["step"]:
+            if button not in buttons:
+                failures.append(f"no button {button!r} to press")
+                break
             expected = [name for old, name in zip(before, after) if old != name]
             heard.clear()
             press(buttons[button])
