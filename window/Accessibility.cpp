@@ -125,7 +125,7 @@ public:
         if (t != QAccessible::Name || !widget()->accessibleName().isEmpty())
             return ControlAccessible::text(t);
         const auto *label = static_cast<const QLabel *>(widget());
-        const QString text = label->text();
+        QString text = label->text();
         if (label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text))) {
             QTextDocument document;
             document.setHtml(text);

@@ -593,34 +593,28 @@ int run(const char *tablePath)
     const size_t expectedChildren = rows(table, "child").size();
     waitFor([&] { return (kids = children(automation.get(), form)).size() >= expectedChildren; }, 5000);
 
-    check("the window's type", form.type(), "window");
-    check("the window's name", form.name(), window[0]);
-    check("the window's AutomationId", form.automationId(), window[1]);
-    std::vector<std::string> actual, expected;
-    for (const Read &kid : kids)
-        actual.push_back(kid.type() + " " + kid.name() + " | " + kid.description());
-    for (const auto &row : rows(table, "child"))
-        expected.push_back(row[0] + " " + row[1] + " | " + row[2]);
-    check("the window's children (type name | description)", actual, expected);
     if (kids.size() != expectedChildren) {
-        say("the window's children are not what the table says; the presses cannot follow");
-        for (const std::string &f : failures)
-            say(f);
+        say("the window has " + std::to_string(kids.size()) + " children, not the table's "
+            + std::to_string(expectedChildren) + "; the presses cannot follow");
         return 1;
     }
 
-    // The presses, the mode's first: the signal's first automatic step comes
-    // 10 s after the start, and a switch that lands on it reads one phase
-    // ahead.
-    say("What a reader reads after each press:");
+    // The presses, the mode's first, before anything else is read: the
+    // signal's first automatic step comes 10 s after the start, and a switch
+    // that lands on it reads one phase ahead. What they change is read first
+    // (and checked below as the window's first children).
     std::vector<std::string> before = firstNames(kids, 5);
+    const std::vector<std::string> initial = before;
+    say("What a reader reads after each press:");
     bool first = true;
     for (const auto &step : rows(table, "step")) {
         const std::vector<std::string> after(step.begin() + 1, step.end());
         const Read *button = nullptr;
         for (const Read &kid : kids) {
-            if (kid.type() == "button" && kid.name() == step[0])
+            if (kid.type() == "button" && kid.name() == step[0]) {
                 button = &kid;
+                break;
+            }
         }
         if (!button) {
             fail("no button \"" + step[0] + "\" to press");
@@ -646,6 +640,17 @@ int run(const char *tablePath)
         check("read after pressing \"" + step[0] + "\"", now, after);
         before = after;
     }
+
+    check("the window's type", form.type(), "window");
+    check("the window's name", form.name(), window[0]);
+    check("the window's AutomationId", form.automationId(), window[1]);
+    std::vector<std::string> actual, expected;
+    for (size_t i = 0; i < kids.size(); ++i)
+        actual.push_back(kids[i].type() + " " + (i < initial.size() ? initial[i] : kids[i].name()) + " | "
+                         + kids[i].description());
+    for (const auto &row : rows(table, "child"))
+        expected.push_back(row[0] + " " + row[1] + " | " + row[2]);
+    check("the window's children (type name | description)", actual, expected);
 
     say("The tree as a reader finds it (collapsed):");
     say("window " + form.name() + " (AutomationId " + form.automationId() + ")");
