@@ -113,6 +113,7 @@ private slots:
     void cutOffControlsAreOffscreen_data();
     void cutOffControlsAreOffscreen();
     void tabReachesControlsOffscreen();
+    void controlsActAsQtsOwn_data();
     void controlsActAsQtsOwn();
 
 private:
@@ -487,27 +488,75 @@ void TestAccessibility::tabReachesControlsOffscreen()
     QVERIFY(slider->state().focusable);
 }
 
+void TestAccessibility::controlsActAsQtsOwn_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("star") << "BitBtn1";
+    QTest::newRow("mode") << "BitBtn2";
+    QTest::newRow("check box") << "CheckBox1";
+    QTest::newRow("placard") << "LabelAM";
+    QTest::newRow("settings heading") << "Label7";
+    QTest::newRow("group") << "GroupBox1";
+}
+
+// What a reader finds of one of the window's control, described.
+QString described(QAccessibleInterface *iface)
+{
+    const QAccessible::State state = iface->state();
+    QStringList actions;
+    if (QAccessibleActionInterface *a = iface->actionInterface())
+        actions = a->actionNames();
+    return QStringLiteral("role %1 name '%2' description '%3' actions %4 checkable %5 checked %6 readOnly %7 "
+                          "focusable %8 default %9")
+        .arg(role(iface->role()), iface->text(QAccessible::Name), iface->text(QAccessible::Description),
+             actions.join(QLatin1Char(',')))
+        .arg(state.checkable)
+        .arg(state.checked)
+        .arg(state.readOnly)
+        .arg(state.focusable)
+        .arg(state.defaultButton);
+}
+
 // The window's own interfaces for its buttons, check box, labels and group
-// are Qt's but for the offscreen state: the same roles, names, states and
-// actions as Qt gives them, which the browser's mirror and the readers use.
+// are Qt's but for the offscreen state: the same role, name, description,
+// actions and states as Qt's own for a twin of the control in a window of
+// its own, which the browser's mirror and the readers use.
 void TestAccessibility::controlsActAsQtsOwn()
 {
+    QFETCH(QString, control);
     TForm1 &form = start();
-    QAccessibleInterface *star = QAccessible::queryAccessibleInterface(form.BitBtn1);
-    QCOMPARE(star->role(), QAccessible::Button);
-    QVERIFY(star->actionInterface());
-    QVERIFY(star->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
-    QAccessibleInterface *box = QAccessible::queryAccessibleInterface(form.CheckBox1);
-    QCOMPARE(box->role(), QAccessible::CheckBox);
-    QVERIFY(box->state().checkable);
-    const bool checked = box->state().checked;
-    box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-    QCOMPARE(box->state().checked, !checked);
-    QCOMPARE(form.CheckBox1->isChecked(), !checked);
-    QAccessibleInterface *heading = QAccessible::queryAccessibleInterface(form.Label7);
-    QCOMPARE(heading->role(), QAccessible::StaticText);
-    QVERIFY(heading->state().readOnly);
-    QCOMPARE(QAccessible::queryAccessibleInterface(form.GroupBox1)->role(), QAccessible::Grouping);
+    QTest::mouseClick(form.ButtonSet, Qt::LeftButton);
+    auto *widget = form.findChild<QWidget *>(control);
+    QVERIFY(widget);
+    QWidget elsewhere;
+    std::unique_ptr<QWidget> twin;
+    if (auto *button = qobject_cast<Button *>(widget))
+        twin = std::make_unique<Button>(control, button->text(), &elsewhere);
+    else if (auto *box = qobject_cast<CheckBox *>(widget))
+        twin = std::make_unique<CheckBox>(control, box->text(), &elsewhere);
+    else if (auto *label = qobject_cast<Label *>(widget))
+        twin = std::make_unique<Label>(control, &elsewhere);
+    else if (auto *group = qobject_cast<QGroupBox *>(widget))
+        twin = std::make_unique<QGroupBox>(group->title(), &elsewhere);
+    QVERIFY(twin);
+    if (auto *label = qobject_cast<Label *>(widget))
+        static_cast<Label *>(twin.get())->setCaption(label->text());
+    if (auto *box = qobject_cast<CheckBox *>(widget))
+        static_cast<CheckBox *>(twin.get())->setChecked(box->isChecked());
+    twin->setAccessibleName(widget->accessibleName());
+    twin->setAccessibleDescription(widget->accessibleDescription());
+    twin->setToolTip(widget->toolTip());
+    twin->setFocusPolicy(widget->focusPolicy());
+    elsewhere.show();
+    QCOMPARE(described(QAccessible::queryAccessibleInterface(widget)),
+             described(QAccessible::queryAccessibleInterface(twin.get())));
+    // And the actions act as Qt's: the check box toggles.
+    if (control == QLatin1String("CheckBox1")) {
+        const bool checked = form.CheckBox1->isChecked();
+        QAccessible::queryAccessibleInterface(widget)->actionInterface()->doAction(
+            QAccessibleActionInterface::toggleAction());
+        QCOMPARE(form.CheckBox1->isChecked(), !checked);
+    }
 }
 
 QTEST_MAIN(TestAccessibility)
