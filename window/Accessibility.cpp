@@ -126,11 +126,15 @@ public:
             return ControlAccessible::text(t);
         const auto *label = static_cast<const QLabel *>(widget());
         QString text = label->text();
+#if QT_CONFIG(texthtmlparser)
+        // Rich text as plain text; the browser's Qt, built without the HTML
+        // parser, shows it as it is.
         if (label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text))) {
             QTextDocument document;
             document.setHtml(text);
             return document.toPlainText();
         }
+#endif
         return text;
     }
 
