@@ -15,6 +15,7 @@
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
+#include <QGroupBox>
 // Qt passes events to an update handler only while accessibility is active,
 // which a reader on the bus makes it; the offscreen platform has none, so the
 // test makes it active as Qt's own accessibility tests do.
@@ -112,6 +113,11 @@ private slots:
     void sliderValueTextIsToldWhenItsLabelChanges();
     void eventsStopWithTheWindow();
     void followersGetOneNoticePerChange();
+    void cutOffControlsAreOffscreen_data();
+    void cutOffControlsAreOffscreen();
+    void tabReachesControlsOffscreen();
+    void controlsActAsQtsOwn_data();
+    void controlsActAsQtsOwn();
 
 private:
     QAccessibleInterface *window() const { return QAccessible::queryAccessibleInterface(f->form.get()); }
@@ -418,6 +424,142 @@ void TestAccessibility::followersGetOneNoticePerChange()
     notices.clear();
     f->clock->advance(4000);
     QCOMPARE(notices.size(), 0);
+}
+
+void TestAccessibility::cutOffControlsAreOffscreen_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("offscreenCollapsed");
+    // The signal panel's parts always show; the settings panel's lie outside
+    // the collapsed window, the group's contents with it.
+    QTest::newRow("placard") << "LabelAM" << false;
+    QTest::newRow("car mark") << "LabelCar" << false;
+    QTest::newRow("star") << "BitBtn1" << false;
+    QTest::newRow("settings button") << "ButtonSet" << false;
+    QTest::newRow("settings heading") << "Label7" << true;
+    QTest::newRow("group") << "GroupBox1" << true;
+    QTest::newRow("slider") << "TrackBarN" << true;
+    QTest::newRow("slider caption") << "Label2" << true;
+    QTest::newRow("slider value") << "LabelT" << true;
+    QTest::newRow("check box") << "CheckBox1" << true;
+    QTest::newRow("save") << "ButtonOK" << true;
+    QTest::newRow("cancel") << "ButtonCancel" << true;
+    QTest::newRow("defaults") << "ButtonDef" << true;
+}
+
+// What a reader is told of a control lying outside the window (UI
+// Automation's IsOffscreen, AT-SPI's SHOWING and VISIBLE come from this
+// state): offscreen while the window is collapsed, on screen once it is
+// widened, and offscreen again once it collapses.
+void TestAccessibility::cutOffControlsAreOffscreen()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, offscreenCollapsed);
+    TForm1 &form = start();
+    auto *widget = form.findChild<QWidget *>(control);
+    QVERIFY(widget);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(iface);
+    QCOMPARE(iface->state().offscreen, offscreenCollapsed);
+    QVERIFY(!iface->state().invisible);
+    const QString name = iface->text(QAccessible::Name);
+    QTest::mouseClick(form.ButtonSet, Qt::LeftButton);
+    QVERIFY(!iface->state().offscreen);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QTest::mouseClick(form.ButtonCancel, Qt::LeftButton);
+    QCOMPARE(form.width(), TForm1::CollapsedClientWidth);
+    QCOMPARE(iface->state().offscreen, offscreenCollapsed);
+    // A point of the window never finds a control outside it.
+    QAccessibleInterface *w = window();
+    const QPoint centre = iface->rect().center();
+    if (offscreenCollapsed)
+        QVERIFY(w->childAt(centre.x(), centre.y()) != iface);
+}
+
+// Offscreen is what a reader is told, not a place Tab skips: the keyboard
+// still reaches the settings of the collapsed window, as before.
+void TestAccessibility::tabReachesControlsOffscreen()
+{
+    TForm1 &form = start();
+    QCOMPARE(form.width(), TForm1::CollapsedClientWidth);
+    form.ButtonSet->setFocus();
+    QTest::keyClick(form.ButtonSet, Qt::Key_Tab);
+    QCOMPARE(form.focusWidget(), form.TrackBarN);
+    QAccessibleInterface *slider = QAccessible::queryAccessibleInterface(form.TrackBarN);
+    QVERIFY(slider->state().offscreen);
+    QVERIFY(slider->state().focused);
+    QVERIFY(slider->state().focusable);
+}
+
+void TestAccessibility::controlsActAsQtsOwn_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("star") << "BitBtn1";
+    QTest::newRow("mode") << "BitBtn2";
+    QTest::newRow("check box") << "CheckBox1";
+    QTest::newRow("placard") << "LabelAM";
+    QTest::newRow("settings heading") << "Label7";
+    QTest::newRow("group") << "GroupBox1";
+}
+
+// What a reader finds of one of the window's control, described.
+QString described(QAccessibleInterface *iface)
+{
+    const QAccessible::State state = iface->state();
+    QStringList actions;
+    if (QAccessibleActionInterface *a = iface->actionInterface())
+        actions = a->actionNames();
+    return QStringLiteral("role %1 name '%2' description '%3' actions %4 checkable %5 checked %6 readOnly %7 "
+                          "focusable %8 default %9")
+        .arg(role(iface->role()), iface->text(QAccessible::Name), iface->text(QAccessible::Description),
+             actions.join(QLatin1Char(',')))
+        .arg(state.checkable)
+        .arg(state.checked)
+        .arg(state.readOnly)
+        .arg(state.focusable)
+        .arg(state.defaultButton);
+}
+
+// The window's own interfaces for its buttons, check box, labels and group
+// are Qt's but for the offscreen state: the same role, name, description,
+// actions and states as Qt's own for a twin of the control in a window of
+// its own, which the browser's mirror and the readers use.
+void TestAccessibility::controlsActAsQtsOwn()
+{
+    QFETCH(QString, control);
+    TForm1 &form = start();
+    QTest::mouseClick(form.ButtonSet, Qt::LeftButton);
+    auto *widget = form.findChild<QWidget *>(control);
+    QVERIFY(widget);
+    QWidget elsewhere;
+    std::unique_ptr<QWidget> twin;
+    if (auto *button = qobject_cast<Button *>(widget))
+        twin = std::make_unique<Button>(control, button->text(), &elsewhere);
+    else if (auto *box = qobject_cast<CheckBox *>(widget))
+        twin = std::make_unique<CheckBox>(control, box->text(), &elsewhere);
+    else if (auto *label = qobject_cast<Label *>(widget))
+        twin = std::make_unique<Label>(control, &elsewhere);
+    else if (auto *group = qobject_cast<QGroupBox *>(widget))
+        twin = std::make_unique<QGroupBox>(group->title(), &elsewhere);
+    QVERIFY(twin);
+    if (auto *label = qobject_cast<Label *>(widget))
+        static_cast<Label *>(twin.get())->setCaption(label->text());
+    if (auto *box = qobject_cast<CheckBox *>(widget))
+        static_cast<CheckBox *>(twin.get())->setChecked(box->isChecked());
+    twin->setAccessibleName(widget->accessibleName());
+    twin->setAccessibleDescription(widget->accessibleDescription());
+    twin->setToolTip(widget->toolTip());
+    twin->setFocusPolicy(widget->focusPolicy());
+    elsewhere.show();
+    QCOMPARE(described(QAccessible::queryAccessibleInterface(widget)),
+             described(QAccessible::queryAccessibleInterface(twin.get())));
+    // And the actions act as Qt's: the check box toggles.
+    if (control == QLatin1String("CheckBox1")) {
+        const bool checked = form.CheckBox1->isChecked();
+        QAccessible::queryAccessibleInterface(widget)->actionInterface()->doAction(
+            QAccessibleActionInterface::toggleAction());
+        QCOMPARE(form.CheckBox1->isChecked(), !checked);
+    }
 }
 
 QTEST_MAIN(TestAccessibility)

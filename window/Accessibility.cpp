@@ -3,6 +3,8 @@
 
 #include "Accessibility.h"
 
+#include "Button.h"
+#include "CheckBox.h"
 #include "Label.h"
 #include "ReaderNotice.h"
 #include "SignalHead.h"
@@ -12,11 +14,154 @@
 #include <QAccessibleObject>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTextDocument>
 
 #include <utility>
 
 namespace Accessibility {
 namespace {
+
+// Whether nothing of widget shows in its window: it lies wholly outside the
+// window (the settings panel while the window is collapsed) or outside a
+// parent that cuts it off. A reader is told so: UI Automation's IsOffscreen,
+// AT-SPI's SHOWING and VISIBLE (both cleared for it by Qt's bridge).
+bool offscreen(const QWidget *widget)
+{
+    QRect shown = widget->rect();
+    for (const QWidget *w = widget; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        shown.translate(w->pos());
+        shown &= w->parentWidget()->rect();
+    }
+    return shown.isEmpty();
+}
+
+// A control of the window as Qt's own interface for it would be, but for the
+// offscreen state, which Qt's widgets never give.
+class ControlAccessible : public QAccessibleWidget
+{
+public:
+    ControlAccessible(QWidget *widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.offscreen = offscreen(widget());
+        return state;
+    }
+};
+
+// A caption without the '&' that marks a shortcut key ("&&" is one '&').
+QString withoutShortcutMark(const QString &caption)
+{
+    QString plain;
+    plain.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&') && ++i == caption.size())
+            break;
+        plain += caption.at(i);
+    }
+    return plain;
+}
+
+// A push button or the check box: named by its caption, pressed or toggled
+// by a reader's action, as Qt's own.
+class ButtonAccessible : public ControlAccessible
+{
+public:
+    explicit ButtonAccessible(QAbstractButton *button)
+        : ControlAccessible(button, button->isCheckable() ? QAccessible::CheckBox : QAccessible::Button)
+    {
+    }
+
+    QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return withoutShortcutMark(button()->text());
+        return ControlAccessible::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = ControlAccessible::state();
+        state.checkable = button()->isCheckable();
+        state.checked = button()->isChecked();
+        state.pressed = button()->isDown();
+        if (const auto *push = qobject_cast<const QPushButton *>(button()))
+            state.defaultButton = push->isDefault();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (widget()->isEnabled())
+            names << (button()->isCheckable() ? toggleAction() : pressAction());
+        return names + ControlAccessible::actionNames();
+    }
+
+    void doAction(const QString &action) override
+    {
+        if (!widget()->isEnabled())
+            return;
+        if (action == pressAction())
+            button()->animateClick();
+        else if (action == toggleAction())
+            button()->toggle();
+        else
+            ControlAccessible::doAction(action);
+    }
+};
+
+// A label: its text, read only.
+class LabelAccessible : public ControlAccessible
+{
+public:
+    explicit LabelAccessible(QLabel *label) : ControlAccessible(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !widget()->accessibleName().isEmpty())
+            return ControlAccessible::text(t);
+        const auto *label = static_cast<const QLabel *>(widget());
+        QString text = label->text();
+#if QT_CONFIG(texthtmlparser)
+        // Rich text as plain text; the browser's Qt, built without the HTML
+        // parser, shows it as it is.
+        if (label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text))) {
+            QTextDocument document;
+            document.setHtml(text);
+            return document.toPlainText();
+        }
+#endif
+        return text;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = ControlAccessible::state();
+        state.readOnly = true;
+        return state;
+    }
+};
+
+// The group of the sliders, named by its title.
+class GroupAccessible : public ControlAccessible
+{
+public:
+    explicit GroupAccessible(QGroupBox *group) : ControlAccessible(group, QAccessible::Grouping) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return withoutShortcutMark(static_cast<const QGroupBox *>(widget())->title());
+        return ControlAccessible::text(t);
+    }
+};
 
 // The window: a frame named by its caption, whose children are what a person
 // can read or use, in the window's reading order.
@@ -51,7 +196,8 @@ public:
     {
         for (QObject *object : readable()) {
             QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
-            if (iface && !iface->state().invisible && iface->rect().contains(x, y))
+            const QAccessible::State state = iface ? iface->state() : QAccessible::State();
+            if (iface && !state.invisible && !state.offscreen && iface->rect().contains(x, y))
                 return iface;
         }
         return nullptr;
@@ -91,10 +237,10 @@ const TForm1 *formOf(const QWidget *widget)
 
 // A mark over the boy or the car: whose it is and what it shows, nothing while
 // the marks are covered.
-class MarkAccessible : public QAccessibleWidget
+class MarkAccessible : public ControlAccessible
 {
 public:
-    explicit MarkAccessible(Label *mark) : QAccessibleWidget(mark, QAccessible::StaticText) {}
+    explicit MarkAccessible(Label *mark) : ControlAccessible(mark, QAccessible::StaticText) {}
 
     bool covered() const
     {
@@ -105,7 +251,7 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t != QAccessible::Name)
-            return QAccessibleWidget::text(t);
+            return ControlAccessible::text(t);
         if (covered())
             return QString();
         return widget()->accessibleName() + QLatin1Char(' ') + static_cast<const Label *>(widget())->text();
@@ -113,7 +259,7 @@ public:
 
     QAccessible::State state() const override
     {
-        QAccessible::State state = QAccessibleWidget::state();
+        QAccessible::State state = ControlAccessible::state();
         if (covered())
             state.invisible = true;
         return state;
@@ -123,10 +269,10 @@ public:
 // A settings slider: named by its caption, its value in seconds as its labels
 // show it. AT-SPI carries only a number as the value, so the window puts the
 // text in the description as well.
-class SliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface
+class SliderAccessible : public ControlAccessible, public QAccessibleValueInterface
 {
 public:
-    explicit SliderAccessible(TrackBar *slider) : QAccessibleWidget(slider, QAccessible::Slider) {}
+    explicit SliderAccessible(TrackBar *slider) : ControlAccessible(slider, QAccessible::Slider) {}
 
     TrackBar *slider() const { return static_cast<TrackBar *>(widget()); }
 
@@ -134,14 +280,14 @@ public:
     {
         if (t == QAccessible::Value)
             return slider()->accessibleDescription();
-        return QAccessibleWidget::text(t);
+        return ControlAccessible::text(t);
     }
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {
         if (type == QAccessible::ValueInterface)
             return static_cast<QAccessibleValueInterface *>(this);
-        return QAccessibleWidget::interface_cast(type);
+        return ControlAccessible::interface_cast(type);
     }
 
     // In seconds, as the labels count.
@@ -183,6 +329,17 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
         return new SliderAccessible(static_cast<TrackBar *>(object));
     if (isClass(className, Label::staticMetaObject) && isMark(static_cast<QWidget *>(object)))
         return new MarkAccessible(static_cast<Label *>(object));
+    // The window's other controls, as Qt's own interfaces but for the
+    // offscreen state; those of other windows (the message boxes) are Qt's.
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (!widget || !formOf(widget))
+        return nullptr;
+    if (isClass(className, Label::staticMetaObject))
+        return new LabelAccessible(static_cast<QLabel *>(widget));
+    if (isClass(className, Button::staticMetaObject) || isClass(className, CheckBox::staticMetaObject))
+        return new ButtonAccessible(static_cast<QAbstractButton *>(widget));
+    if (isClass(className, QGroupBox::staticMetaObject))
+        return new GroupAccessible(static_cast<QGroupBox *>(widget));
     return nullptr;
 }
 

@@ -3,7 +3,11 @@
 
 """Reads the running program over AT-SPI, as a screen reader does, steps the
 signal through its six phases with the "★" button's own action, and checks
-what a reader finds and hears at each step."""
+what a reader finds and hears at each step, what the keyboard focus meets as
+Tab moves it, and which controls are said to show, from reader.table (which
+the Windows check, uia_check.cpp, reads too) and what only AT-SPI gives
+besides: the sliders' values and steps, and the name-changed events."""
+import os
 import subprocess
 import sys
 import time
@@ -13,10 +17,29 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
-CAR = "くるま の しんごう "
-WALKER = "ひと の しんごう "
-
 failures = []
+
+# The table's types as AT-SPI's roles.
+TYPES = {
+    "text": pyatspi.ROLE_LABEL,
+    "button": pyatspi.ROLE_PUSH_BUTTON,
+    "group": pyatspi.ROLE_PANEL,
+    "checkbox": pyatspi.ROLE_CHECK_BOX,
+    "slider": pyatspi.ROLE_SLIDER,
+}
+
+
+def read_table(path):
+    """reader.table's lines as lists of fields, by kind."""
+    table = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            kind, *fields = line.split("\t")
+            table.setdefault(kind, []).append(fields)
+    return table
 
 
 def check(what, actual, expected):
@@ -110,7 +133,43 @@ def start(path):
     sys.exit("the program does not start")
 
 
+def showing(acc):
+    """What the program says of acc being on screen: SHOWING and VISIBLE, which
+    Qt sets together; read anew, not from libatspi's cache."""
+    acc.clearCache()
+    states = acc.getState()
+    return states.contains(pyatspi.STATE_SHOWING), states.contains(pyatspi.STATE_VISIBLE)
+
+
+def check_offscreen(frame, table, column, when):
+    children = {(c.getRole(), c.name): c for c in frame}
+    for kind, name, *offscreen in table["offscreen"]:
+        expected = offscreen[column] == "no"
+        child = children.get((TYPES[kind], name))
+        if child is None:
+            failures.append(f"no {kind} {name!r} {when}")
+            continue
+        check(f"{name!r} showing and visible {when}", showing(child), (expected, expected))
+
+
+def nameless(acc, path=""):
+    """The objects below acc that show but have no name."""
+    found = []
+    for child in acc:
+        here = f"{path}/{child.getRoleName()}"
+        if child.getState().contains(pyatspi.STATE_SHOWING) and not child.name:
+            found.append(here)
+        found.extend(nameless(child, here))
+    return found
+
+
+def press_tab():
+    # Tab's key code on Xvfb's default keymap.
+    pyatspi.Registry.generateKeyboardEvent(23, None, pyatspi.KEY_PRESSRELEASE)
+
+
 def main():
+    table = read_table(os.path.join(os.path.dirname(os.path.abspath(__file__)), "reader.table"))
     program = start(sys.argv[1])
     try:
         app = find_application("rukatto")
@@ -122,74 +181,79 @@ def main():
         lines = tree(frame, 1)
         print("\n".join(lines))
 
-        check("window", said(frame), "frame Rukatto （るかっと）")
-        children = [said(c) for c in frame]
-        check("the window's children", children, [
-            "label じどう",
-            "label " + CAR + "あお",
-            "label " + WALKER + "あか",
-            "label ひと ×",
-            "label くるま ○",
-            "push button つぎ　の　どうさ つぎ　の　どうさ",
-            "push button じどう⇔しゅどう  じどう⇔しゅどう ",  # the caption ends in a space
-            "push button おしまい",
-            "push button せってい",
-            "label せってい",
-            "panel きりかえじかん",
-            "check box ひと　と　くるま　を　かくす",
-            "push button ほぞん",
-            "push button ほぞんしない",
-            "push button きていち",
-        ])
+        [(window_name, _automation_id)] = table["window"]
+        check("window", said(frame), "frame " + window_name)
+        check("the window's children", [(ROLES.get(c.getRole(), c.getRoleName()), c.name, c.description) for c in frame],
+              [(ROLES[TYPES[t]], name, description) for t, name, description in table["child"]])
         sliders = [c for c in frame[10] if c.getRole() == pyatspi.ROLE_SLIDER]
-        # Each with its value and the step of a reader's move, one of what
-        # its value label shows.
-        check("the sliders", [f"{said(s)} {s.queryValue().currentValue:g} step {s.queryValue().minimumIncrement:g}"
-                              for s in sliders], [
-            "slider つぎのどうさまで 10 秒 10 step 1",
-            "slider 「あか」が　かさなる　じかん 3.0秒 3 step 0.1",
-            "slider ほこうしゃ　てんめつ　の　はやさ 0.5秒 0.5 step 0.1",
-        ])
+        check("the sliders", [[s.name, s.description] for s in sliders], table["slider"])
+        # Only AT-SPI gives the value and the step of a reader's move (one of
+        # what the value label shows); Wine's UI Automation has no RangeValue.
+        check("the sliders' values", [f"{s.queryValue().currentValue:g} step {s.queryValue().minimumIncrement:g}"
+                                      for s in sliders], ["10 step 1", "3 step 0.1", "0.5 step 0.1"])
+        check_offscreen(frame, table, 0, "while the window is collapsed")
+        check("objects that show without a name (collapsed)", nameless(frame), [])
 
         heard = []
+        focused = []
 
         def listener(event):
             if event.type.startswith("object:property-change:accessible-name"):
                 heard.append(event.source.name)
             elif event.type.startswith("object:property-change:accessible-description"):
                 heard.append(event.source.description)
+            elif event.type.startswith("object:state-changed:focused") and event.detail1:
+                focused.append(event.source.name)
 
         pyatspi.Registry.registerEventListener(
-            listener, "object:property-change:accessible-name", "object:property-change:accessible-description")
+            listener, "object:property-change:accessible-name", "object:property-change:accessible-description",
+            "object:state-changed:focused")
         pump(0.5)
 
-        star, mode = frame[5], frame[6]
-        press(mode)
-        if not pump_until(lambda: heard == ["しゅどう"]):
-            failures.append(f"switching to manual: heard {heard!r}")
-
-        phases = [
-            ("car yellow", [CAR + "きいろ", "くるま △"]),
-            ("all red", [CAR + "あか", "くるま ×"]),
-            ("walker blue", [WALKER + "あお", "ひと ○"]),
-            ("walker blinking", [WALKER + "あお てんめつ", "ひと △"]),
-            ("all red again", [WALKER + "あか", "ひと ×"]),
-            ("car blue", [CAR + "あお", "くるま ○"]),
-        ]
-        print("\nWhat a reader hears at each press of ★:")
-        for phase, expected in phases:
+        buttons = {c.name: c for c in frame if c.getRole() == pyatspi.ROLE_PUSH_BUTTON}
+        print("\nWhat a reader hears at each press:")
+        before = [c.name for c in frame][:5]
+        for button, *after in table["step"]:
+            if button not in buttons:
+                failures.append(f"no button {button!r} to press")
+                break
+            expected = [name for old, name in zip(before, after) if old != name]
             heard.clear()
-            press(star)
+            press(buttons[button])
             pump_until(lambda: len(heard) >= len(expected))
-            if phase == "walker blinking":
+            if any("てんめつ" in name for name in expected):
                 # A blink tick every half second: the reader hears none of them.
                 pump(1.6)
             else:
                 pump(0.2)
-            print(f"  {phase}: {' / '.join(heard)}")
-            check(f"heard at {phase}", heard, expected)
-        check("the signals after a full cycle", [said(frame[1]), said(frame[2])],
-              ["label " + CAR + "あお", "label " + WALKER + "あか"])
+            print(f"  {button.strip()}: {' / '.join(heard)}")
+            check(f"heard at {button!r} towards {after}", heard, expected)
+            check(f"read after {button!r}", [c.name for c in frame][:5], after)
+            before = after
+
+        # The keyboard's way through the window, from the last button pressed;
+        # the settings lie outside the collapsed window and Tab still reaches
+        # them.
+        # A click on the placard first, as a person's would, makes the window
+        # active: Xvfb has no window manager to do it.
+        placard = frame[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(placard.x + placard.width // 2, placard.y + placard.height // 2, "b1c")
+        last = buttons[table["step"][-1][0]]
+        pump_until(lambda: frame.getState().contains(pyatspi.STATE_ACTIVE))
+        last.queryComponent().grabFocus()
+        pump_until(lambda: focused and focused[-1] == last.name)
+        print("\nWhere Tab moves the focus:")
+        for (expected,) in table["focus"]:
+            focused.clear()
+            press_tab()
+            pump_until(lambda: bool(focused), 5)
+            print(f"  {focused[-1] if focused else '(nothing)'}")
+            check("focus after Tab", focused[-1:], [expected])
+
+        press(buttons["せってい"])
+        pump_until(lambda: all(showing(c)[0] for c in frame))
+        check_offscreen(frame, table, 1, "once the window is widened")
+        check("objects that show without a name (widened)", nameless(frame), [])
     finally:
         program.terminate()
         program.wait(10)
