@@ -21,6 +21,11 @@ echo "$starts" >"$FAKE_STARTS"
 read -ra plan <<<"$FAKE_PLAN"
 case ${plan[$((starts - 1))]:-passes} in
 refused)
+    # As Wine says it when it cannot map its shared user data, before the
+    # program's thread has a number.
+    echo "err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018" >&2
+    exit 1 ;;
+refused-by-start)
     echo "0024:err:process:something Wine says" >&2
     echo "Application could not be started, or no application associated with the specified file."
     echo "ShellExecuteEx failed: Internal error."
@@ -39,13 +44,14 @@ chmod +x "$work/wine64"
 sed -e "s|@RUKATTO_WINE@|$work/wine64|" -e "s|@RUKATTO_WINEPREFIX@|$work/prefix|" -e "s|@RUKATTO_WINEPATH@||" \
     "$template" >"$work/wine-run"
 
-failures=0
+checks=0 failures=0
 # check PLAN EXIT_CODE STARTS PATTERN...: wine-run under that plan ends with
 # EXIT_CODE after STARTS starts of Wine, its output matching each PATTERN
 # (grep -E; one starting with "!" must match no line).
 check() {
     local plan=$1 want_rc=$2 want_starts=$3 rc starts pattern
     shift 3
+    checks=$((checks + 1))
     echo 0 >"$work/starts"
     set +e
     FAKE_PLAN=$plan FAKE_STARTS=$work/starts bash "$work/wine-run" program.exe >"$work/out" 2>&1
@@ -72,7 +78,9 @@ check() {
 }
 
 # Wine's start refused once: Wine's lines shown, said, started once more.
-check "refused passes" 0 2 "Wine did not start program.exe" "ShellExecuteEx failed: Internal error" \
+check "refused passes" 0 2 "Wine did not start program.exe" "failed to map the shared user data: c0000018" \
+    "starting program.exe once more" "^PASS" "!0030:err"
+check "refused-by-start passes" 0 2 "Wine did not start program.exe" "ShellExecuteEx failed: Internal error" \
     "0024:err:process" "starting program.exe once more" "^PASS" "!0030:err"
 # Only once more.
 check "refused refused" 1 2 "starting program.exe once more" "Wine's own lines while program.exe ran"
@@ -82,5 +90,5 @@ check "fails passes" 3 1 "^FAIL!" "Wine's own lines while program.exe ran \(exit
 # A program that passes: its output alone.
 check "passes" 0 1 "^PASS" "!0030:err" "!wine-run:"
 
-echo "$((4 - failures)) passed, $failures failed"
+echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
