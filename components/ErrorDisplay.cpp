@@ -7,6 +7,7 @@
 #include "ModalBox.h"
 
 #include <QMessageBox>
+#include <QPointer>
 
 namespace ErrorDisplay {
 namespace {
@@ -40,23 +41,26 @@ QString messageFor(const QString &text)
     return text;
 }
 
-void show(const QString &text)
+QMessageBox *show(const QString &text)
 {
-    ModalBox::open(new QMessageBox(QMessageBox::Critical, applicationTitle(), messageFor(text), QMessageBox::Ok),
-                   [](QAbstractButton *) {});
+    const QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Critical, applicationTitle(), messageFor(text),
+                                                      QMessageBox::Ok);
+    ModalBox::open(box, [](QAbstractButton *) {});
+    return box && box->isVisible() ? box.data() : nullptr;
 }
 
-void guard(const std::function<void()> &handler)
+QMessageBox *guard(const std::function<void()> &handler)
 {
     try {
         handler();
     } catch (const Error &error) {
-        show(error.text());
+        return show(error.text());
     } catch (const std::exception &error) {
-        show(QString::fromLocal8Bit(error.what()));
+        return show(QString::fromLocal8Bit(error.what()));
     } catch (...) {
-        show(QString());
+        return show(QString());
     }
+    return nullptr;
 }
 
 } // namespace ErrorDisplay

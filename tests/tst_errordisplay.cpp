@@ -40,6 +40,7 @@ private slots:
     void guardShowsEveryKindOfError_data();
     void guardShowsEveryKindOfError();
     void realBoxShowsTheMessageUnderTheTitle();
+    void guardGivesTheBoxWhileItIsOpen();
 
 private:
     QList<ShownError> m_shown;
@@ -96,7 +97,8 @@ void TestErrorDisplay::guardShowsEveryKindOfError()
     QFETCH(int, kind);
     QFETCH(QString, message);
     bool after = false;
-    ErrorDisplay::guard([&] {
+    // Answered as it opened: no box is left to wait for.
+    QMessageBox *open = ErrorDisplay::guard([&] {
         switch (kind) {
         case 0:
             throw Error(QStringLiteral("タイマーを取得できません"));
@@ -108,12 +110,13 @@ void TestErrorDisplay::guardShowsEveryKindOfError()
         after = true;
     });
     QVERIFY(!after);
+    QVERIFY(!open);
     QCOMPARE(m_shown.size(), 1);
     QCOMPARE(m_shown.first().caption, Title);
     QCOMPARE(m_shown.first().message, message);
 
     m_shown.clear();
-    ErrorDisplay::guard([] {});
+    QVERIFY(!ErrorDisplay::guard([] {}));
     QVERIFY(m_shown.isEmpty());
 }
 
@@ -122,9 +125,10 @@ void TestErrorDisplay::guardShowsEveryKindOfError()
 void TestErrorDisplay::realBoxShowsTheMessageUnderTheTitle()
 {
     m_boxes.reset();
-    ErrorDisplay::show(QStringLiteral("タイマーを取得できません"));
+    QMessageBox *shown = ErrorDisplay::show(QStringLiteral("タイマーを取得できません"));
     QPointer<QMessageBox> box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
     QVERIFY(box);
+    QCOMPARE(shown, box.data());
     QVERIFY(box->isVisible());
     QCOMPARE(box->windowModality(), Qt::ApplicationModal);
     QCOMPARE(box->windowTitle(), Title);
@@ -137,6 +141,21 @@ void TestErrorDisplay::realBoxShowsTheMessageUnderTheTitle()
     // Gone once the event loop has run.
     QTRY_VERIFY(!box);
     QVERIFY(m_shown.isEmpty());
+}
+
+// A box left open is what guard() gives, so that the caller can wait for
+// it: until it is answered.
+void TestErrorDisplay::guardGivesTheBoxWhileItIsOpen()
+{
+    m_boxes->leaveOpen = true;
+    const QPointer<QMessageBox> box = ErrorDisplay::guard(
+        [] { throw Error(QStringLiteral("タイマーを取得できません")); });
+    QVERIFY(box);
+    QCOMPARE(m_boxes->open(), QList<QMessageBox *>{box.data()});
+    bool closed = false;
+    QObject::connect(box, &QDialog::finished, box, [&closed] { closed = true; });
+    m_boxes->answerOpen(true);
+    QVERIFY(closed);
 }
 
 QTEST_MAIN(TestErrorDisplay)

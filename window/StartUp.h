@@ -11,6 +11,7 @@ class TForm1;
 // the browser and the tests run this one path. The page gets ready
 // (PageHost::prepare), the main window is made, then created (FormCreate:
 // the settings read, the signal started; an error there is shown, and the
-// window comes up all the same), a screen reader's follower is attached,
-// the page takes the window in (PageHost::adopt), and the window is shown.
+// window comes up all the same, once its box is closed), a screen reader's
+// follower is attached, the page takes the window in (PageHost::adopt), and
+// the window is shown.
 std::unique_ptr<TForm1> startMainWindow();

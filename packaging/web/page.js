@@ -67,6 +67,18 @@
     say(cannotStart, true, error instanceof CannotStart ? error.message : `うまく動きませんでした（${error}）。`);
   }
 
+  // The site's index.html opened as a file (double-clicked in the unpacked
+  // zip): the browser refuses what a file page asks for of the files beside
+  // it, whatever the network, so the page says so at once, before it asks
+  // for anything, in words for what the teacher can do instead.
+  if (location.protocol === "file:") {
+    fail(new CannotStart(
+      "ファイルとして開いたため、動かせません。これはウェブサーバーに置いて使うプログラムです。" +
+      "フォルダーを学校のウェブサーバーに置いてください（手順は説明書「Rukatto in the browser」docs/web-server.md）。" +
+      "Windows のパソコンなら、Windows 版のプログラムを使ってください。"));
+    return;
+  }
+
   // What the policy refused, as the browser reports it.
   const refused = [];
   document.addEventListener("securitypolicyviolation", (e) => refused.push(e.blockedURI || e.violatedDirective));

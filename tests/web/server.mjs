@@ -250,6 +250,8 @@ ${updates.map((u) => `
 
   return {
     url,
+    // The site at "/" as it lies on disk, for a page opened as a file.
+    folder: main,
     // What nginx has written to its error log so far.
     errorLog: () => readFile(join(root, "error.log"), "utf8").catch(() => ""),
     // Every request so far but those for /slow/rukatto.wasm, each
