@@ -353,7 +353,10 @@
   }
 
   // Whether the browser can draw with WebGL, asked once, after the downloads
-  // have begun, and the context let go at once.
+  // have begun and the page has painted its first look, and the context let
+  // go at once. Making a context held the page for a fifth of a second in
+  // Chromium slowed four times, which before the first paint kept the first
+  // look from the screen on a later visit.
   function webGLWorks() {
     try {
       const context = document.createElement("canvas").getContext("webgl");
@@ -373,6 +376,18 @@
     } catch (e) {
       return !policyRefusesWasm(e);
     }
+  }
+
+  // Once the page has painted (the task after the animation frame that
+  // paints it); at once in a tab not shown, which paints nothing, and at the
+  // latest after a quarter of a second.
+  function afterFirstPaint() {
+    return new Promise((ok) => {
+      if (document.visibilityState !== "visible")
+        return ok();
+      requestAnimationFrame(() => setTimeout(ok));
+      setTimeout(ok, 250);
+    });
   }
 
   const memoryRefused = () => new CannotStart(
@@ -514,15 +529,16 @@
     });
     picture.catch(fail);
     const runtime = loadRuntime();
-    if (!webGLWorks())
-      return fail(new CannotStart("このブラウザーでは WebGL（画面をえがく機能）が使えません。ブラウザーの設定やグラフィックスの制限を確かめてください。"));
+    const drawable = afterFirstPaint().then(() => webGLWorks() ||
+      Promise.reject(new CannotStart("このブラウザーでは WebGL（画面をえがく機能）が使えません。ブラウザーの設定やグラフィックスの制限を確かめてください。")));
+    drawable.catch(fail);
     compiled.then(() => performance.mark("rukatto: module compiled"), () => {});
     // A first visit fetches the second part once the first has come; a
     // site the worker keeps has both at hand.
     const kept = !!navigator.serviceWorker?.controller;
     if (deferredFile && !kept)
-      compiled.then(() => fetchDeferred().catch(fail), () => {});
-    Promise.all([compiled, runtime, deferredFile && kept && fetchDeferred()])
+      compiled.then(() => stopped || fetchDeferred().catch(fail), () => {});
+    Promise.all([compiled, runtime, drawable, deferredFile && kept && fetchDeferred()])
       .then(([module]) => stopped || run(module, picture), fail);
   }
   start();
