@@ -353,10 +353,8 @@
   }
 
   // Whether the browser can draw with WebGL, asked once, after the downloads
-  // have begun and the page has painted its first look, and the context let
-  // go at once. Making a context held the page for a fifth of a second in
-  // Chromium slowed four times, which before the first paint kept the first
-  // look from the screen on a later visit.
+  // have begun and the first look is painted (making a context holds the
+  // page a while), and the context let go at once.
   function webGLWorks() {
     try {
       const context = document.createElement("canvas").getContext("webgl");
@@ -378,17 +376,11 @@
     }
   }
 
-  // Once the page has painted (the task after the animation frame that
-  // paints it); at once in a tab not shown, which paints nothing, and at the
-  // latest after a quarter of a second.
-  function afterFirstPaint() {
-    return new Promise((ok) => {
-      if (document.visibilityState !== "visible")
-        return ok();
-      requestAnimationFrame(() => setTimeout(ok));
-      setTimeout(ok, 250);
-    });
-  }
+  // Once the page has painted; in a hidden tab, which paints nothing, soon.
+  const painted = () => new Promise((ok) => {
+    requestAnimationFrame(() => setTimeout(ok));
+    setTimeout(ok, 250);
+  });
 
   const memoryRefused = () => new CannotStart(
     "メモリーが足りないため動かせません。ほかのタブやアプリを閉じてから開き直してください。");
@@ -529,7 +521,7 @@
     });
     picture.catch(fail);
     const runtime = loadRuntime();
-    const drawable = afterFirstPaint().then(() => webGLWorks() ||
+    const drawable = painted().then(() => webGLWorks() ||
       Promise.reject(new CannotStart("このブラウザーでは WebGL（画面をえがく機能）が使えません。ブラウザーの設定やグラフィックスの制限を確かめてください。")));
     drawable.catch(fail);
     compiled.then(() => performance.mark("rukatto: module compiled"), () => {});
