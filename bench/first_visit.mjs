@@ -28,11 +28,16 @@
 //             whose lamps show a state the program steps to from its first
 //   key       later presses, each held for 100 ms, from the moment its
 //             release is sent to the first frame that shows its step
+// And the page while it runs (idle): the CPU time of all of Chromium's
+// processes over 30 s of automatic running (--idle-seconds), from 10 s after
+// the window is drawn, against the floor's running copy, a page with a timer
+// of its own that steps the same lamps on the program's default phases; in
+// alternate browsers, one round a run, unslowed and without the screencast.
 // Prints the detail of each visit, one table (min / median / max of the
 // runs), and RESULT|figure|value|target|met lines for bench/run.
 import { createRequire } from "node:module";
 import { createServer } from "node:http";
-import { mkdtemp, readFile, rm } from "node:fs/promises";
+import { mkdtemp, readFile, readdir, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
@@ -46,6 +51,7 @@ const option = (name, fallback) => {
   return k >= 0 ? args.splice(k, 2)[1] : fallback;
 };
 const runs = Number(option("--runs", "3"));
+const idleSeconds = Number(option("--idle-seconds", "30"));
 const wanted = option("--profiles", "1x,4x,6x").split(",");
 const build = resolve(args[0] ?? "build-web");
 
@@ -91,6 +97,38 @@ i { background: rgb(64, 0, 0); border-radius: 50%; }
 <img alt="" style="${box(W.MainImg)}" src="data:image/png;base64,${picture.toString("base64")}">
 ${["CBOff", "CYOff", "CROff", "WBOff"].map((n) => `<i id="${n}" style="${box(W[n])}"></i>`).join("\n")}
 </body></html>
+`;
+// The floor running: the same picture and covers, stepped by a timer of
+// the page's own through the program's six phases at its default
+// durations, the walk lamp blinking in the fifth, as the program runs on
+// its own.
+const d = layout.defaults;
+const runningFloorPage = `<!doctype html>
+<html lang="ja"><head><meta charset="utf-8"><title>floor, running</title>
+<style>
+html, body { margin: 0; height: 100%; background: #f0f0f0; }
+img, i { position: absolute; display: block; }
+i { background: rgb(64, 0, 0); border-radius: 50%; }
+i[hidden] { display: none; }
+</style></head><body>
+<img alt="" style="${box(W.MainImg)}" src="data:image/png;base64,${picture.toString("base64")}">
+${coverNames.map((n) => `<i id="${n}" style="${box(W[n])}"></i>`).join("\n")}
+<script src="floor-running.js"></script>
+</body></html>
+`;
+const runningFloorScript = `"use strict";
+const $ = (id) => document.getElementById(id);
+const cover = (shown, hidden) => { for (const n of shown) $(n).hidden = false; for (const n of hidden) $(n).hidden = true; };
+let blink = null, phase = 0;
+const phases = [
+  () => { clearInterval(blink); cover(["CYOff", "CROff", "WBOff"], ["CBOff", "WROff"]); return ${d.SequenceN}; },
+  () => { cover(["CBOff", "CROff"], ["CYOff"]); return ${d.SequenceN}; },
+  () => { cover(["CYOff", "CBOff"], ["CROff"]); return ${d.SequenceS}; },
+  () => { cover(["WROff"], ["WBOff"]); return ${d.SequenceN}; },
+  () => { blink = setInterval(() => { $("WBOff").hidden = !$("WBOff").hidden; }, ${d.Tenmetsu}); return ${d.SequenceN}; },
+  () => { clearInterval(blink); cover(["WBOff"], ["WROff"]); return ${d.SequenceS}; },
+];
+(function step() { const next = phases[phase](); phase = (phase + 1) % phases.length; setTimeout(step, next); })();
 `;
 // The bare WebGL2 page: at a key, the lamps drawn anew at the next
 // animation frame, as a program on a canvas draws.
@@ -220,7 +258,9 @@ const server = await serve(join(build, "site"), null);
 // styles and pictures) is not theirs. Loopback either way, and the
 // browser's network shaping holds for every origin alike.
 const pages = { "/floor.html": ["text/html", floorPage], "/bare.html": ["text/html", barePage],
-                "/bare.js": ["application/javascript", bareScript] };
+                "/bare.js": ["application/javascript", bareScript],
+                "/floor-running.html": ["text/html", runningFloorPage],
+                "/floor-running.js": ["application/javascript", runningFloorScript] };
 const plain = createServer((request, response) => {
   const page = pages[request.url];
   // Kept by the browser for an hour: a later visit is the browser's copy,
@@ -387,6 +427,84 @@ async function bareKeys(profile) {
   }
 }
 
+// The CPU time (user and system, seconds) of the browser started on
+// profile folder `dir` and of every process below it, by kind (the
+// browser, its renderers, the GPU process, ...).
+async function browserCpu(dir) {
+  const all = new Map();
+  for (const name of await readdir("/proc")) {
+    if (!/^\d+$/.test(name))
+      continue;
+    try {
+      const stat = await readFile(`/proc/${name}/stat`, "utf8");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      const cmdline = await readFile(`/proc/${name}/cmdline`, "utf8");
+      all.set(Number(name), { ppid: Number(fields[1]), cpu: (Number(fields[11]) + Number(fields[12])) / 100, cmdline });
+    } catch (e) {
+      // Gone meanwhile.
+    }
+  }
+  const root = [...all].find(([, p]) => p.cmdline.includes(`--user-data-dir=${dir}`) && !p.cmdline.includes("--type="));
+  const mine = new Set(root ? [root[0]] : []);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const [pid, p] of all)
+      if (!mine.has(pid) && mine.has(p.ppid)) {
+        mine.add(pid);
+        grew = true;
+      }
+  }
+  const byKind = {};
+  for (const pid of mine) {
+    const p = all.get(pid), kind = /--type=([a-z-]+)/.exec(p.cmdline)?.[1] ?? "browser";
+    byKind[kind] = (byKind[kind] ?? 0) + p.cpu;
+  }
+  return byKind;
+}
+
+// In the idle page: the frames the program draws (WebGL draw calls into the
+// canvas) and the page's timers, counted.
+const countFrames = `(() => {
+  const c = window.__idle = { draws: 0, timeouts: 0 };
+  for (const P of [WebGLRenderingContext.prototype, WebGL2RenderingContext.prototype])
+    for (const name of ["drawArrays", "drawElements"]) {
+      const own = P[name];
+      P[name] = function (...a) { c.draws++; return own.apply(this, a); };
+    }
+  const timeout = window.setTimeout;
+  window.setTimeout = function (...a) { c.timeouts++; return timeout.apply(this, a); };
+})();`;
+
+// The page at url left running on its own: the CPU its browser takes over
+// idleSeconds, from settle ms after ready() holds.
+const idleSettle = 10000;
+async function idleVisit(url, ready) {
+  const dir = await mkdtemp(join(tmpdir(), "rukatto-idle-"));
+  const context = await chromium.launchPersistentContext(dir, {
+    executablePath: "/usr/bin/chromium", args: chromiumArgs, viewport, deviceScaleFactor: 1,
+  });
+  try {
+    await context.addInitScript(countFrames);
+    const page = context.pages()[0] ?? await context.newPage();
+    await page.goto(url, { timeout: 120000 });
+    if (ready)
+      await page.waitForFunction(ready, null, { timeout: 120000 });
+    await sleep(idleSettle);
+    const [before, counted] = [await browserCpu(dir), await page.evaluate(() => ({ ...window.__idle }))];
+    const started = Date.now();
+    await sleep(idleSeconds * 1000);
+    const [after, counted2] = [await browserCpu(dir), await page.evaluate(() => ({ ...window.__idle }))];
+    const seconds = (Date.now() - started) / 1000;
+    const byKind = Object.fromEntries(Object.keys(after).map((k) => [k, after[k] - (before[k] ?? 0)]));
+    const cpu = Object.values(byKind).reduce((a, b) => a + b, 0);
+    return { percent: 100 * cpu / seconds, cpu, byKind, draws: counted2.draws - counted.draws,
+             timeouts: counted2.timeouts - counted.timeouts };
+  } finally {
+    await context.close();
+    await rm(dir, { recursive: true, force: true });
+  }
+}
+
 const ms = (v) => (v === null || v === undefined ? "—" : (v / 1000).toFixed(2) + " s");
 const sorted = (xs) => xs.filter((x) => x !== null && x !== undefined).sort((a, b) => a - b);
 const stats = (xs) => {
@@ -400,6 +518,7 @@ const spread = (st, unit = ms) => st === null ? "—" : st.min === st.max ? unit
 const msKey = (v) => `${Math.round(v)} ms`;
 
 const results = {};
+const idle = { program: [], floor: [] };
 try {
   for (const profile of profiles) {
     const r = results[profile.key] = { profile, program: { cold: [], warm: [] }, floor: { cold: [], warm: [] }, bare: [] };
@@ -420,6 +539,20 @@ try {
         console.log(`   floor ${kind}:   ${line(f[kind])}`);
       }
       console.log(`   bare WebGL2 key: ${bare.map(msKey).join("/") || "—"}`);
+    }
+  }
+  // The window is drawn when the loading line has gone.
+  const windowDrawn = () => document.getElementById("message").hidden;
+  for (let run = 1; run <= runs; ++run) {
+    // Alternately first: what the machine does meanwhile falls on both.
+    const order = run % 2 ? ["floor", "program"] : ["program", "floor"];
+    for (const who of order) {
+      const v = who === "program" ? await idleVisit(server.url + "/", windowDrawn)
+        : await idleVisit(plainUrl + "/floor-running.html", null);
+      idle[who].push(v);
+      const kinds = Object.entries(v.byKind).filter(([, t]) => t >= 0.005).map(([k, t]) => `${k} ${t.toFixed(2)} s`).join(", ");
+      console.log(`idle, round ${run}, ${who === "program" ? "program" : "floor (running)"}: ${v.percent.toFixed(2)} % of one core ` +
+                  `(${v.cpu.toFixed(2)} s in ${idleSeconds} s: ${kinds}), ${v.draws} WebGL draws, ${v.timeouts} timers set`);
     }
   }
 } finally {
@@ -454,13 +587,27 @@ for (const { profile, program, floor, bare } of Object.values(results)) {
     const c = med(program[kind].map((v) => v.crossing)), fc = med(floor[kind].map((v) => v.crossing));
     result(`${label}: crossing shown, median (program / floor)`, `${ms(c)} / ${ms(fc)}`,
            `≤ 1.5 × floor = ${ms(fc === null ? null : 1.5 * fc)}`, c !== null && fc !== null && c <= 1.5 * fc);
+    if (kind === "warm") {
+      // And in every run, against that run's floor.
+      const ratios = program.warm.map((v, k) => v.crossing !== null && floor.warm[k].crossing ? v.crossing / floor.warm[k].crossing : Infinity);
+      const worst = Math.max(...ratios);
+      result(`${label}: crossing shown, the most of the runs against its run's floor`,
+             `×${worst.toFixed(2)} (${ratios.map((r) => r.toFixed(2)).join(", ")})`, "≤ 1.5 × floor in every run", worst <= 1.5);
+    }
     if (kind === "cold" && profile.key === "4x") {
       const l = med(program.cold.map((v) => v.live));
-      result(`${label}: Space steps it, median`, ms(l), "≤ 8 s", l !== null && l <= 8000);
+      result(`${label}: Space steps it, median`, ms(l), "≤ 5 s", l !== null && l <= 5000);
     }
   }
   const k = med([...program.cold, ...program.warm].flatMap((v) => v.key)), kb = med(bare);
   result(`key to its frame, ${profile.name}, median (program / bare WebGL2)`,
          `${k === null ? "—" : msKey(k)} / ${kb === null ? "—" : msKey(kb)}`,
          `≤ 1.5 × bare WebGL2 = ${kb === null ? "—" : msKey(1.5 * kb)}`, k !== null && kb !== null && k <= 1.5 * kb);
+}
+{
+  const p = stats(idle.program.map((v) => v.percent))?.median ?? null, f = stats(idle.floor.map((v) => v.percent))?.median ?? null;
+  const pct = (v) => v === null ? "—" : `${v.toFixed(2)} %`;
+  result(`while it runs, ${idleSeconds} s of automatic running: CPU of all of Chromium's processes, median (program / floor running)`,
+         `${pct(p)} / ${pct(f)}${p !== null && f ? ` (×${(p / f).toFixed(2)})` : ""}`, `≤ 1.0 × floor = ${pct(f)}`,
+         p !== null && f !== null && p <= f);
 }

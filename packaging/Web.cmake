@@ -10,10 +10,11 @@ set(web ${CMAKE_CURRENT_LIST_DIR}/web)
 set(site ${CMAKE_BINARY_DIR}/site)
 
 # Size over speed: the program does little work, and every byte crosses the
-# network before the window shows. No Node.js code in the loader. Errors
-# reach the handlers' catch, so exceptions are caught (compiled so too, at
-# the top).
-target_link_options(rukatto PRIVATE -Oz "SHELL:-s ENVIRONMENT=web")
+# network before the window shows. No Node.js code in the loader, nor its
+# own UTF-8 decoder beside the browser's TextDecoder, which every browser
+# the page starts in has. Errors reach the handlers' catch, so exceptions
+# are caught (compiled so too, at the top).
+target_link_options(rukatto PRIVATE -Oz "SHELL:-s ENVIRONMENT=web" -sTEXTDECODER=2)
 # The module's memory. Qt asks for 50 MB at the start and lets it grow to
 # Emscripten's 2 GB; an iPad's Safari may refuse to reserve that much
 # ("RangeError: Out of memory"). The most the program took in the browser

@@ -368,7 +368,8 @@
   }
 
   // Whether the browser can draw with WebGL, asked once, after the downloads
-  // have begun, and the context let go at once.
+  // have begun and the first look is painted (making a context holds the
+  // page a while), and the context let go at once.
   function webGLWorks() {
     try {
       const context = document.createElement("canvas").getContext("webgl");
@@ -389,6 +390,12 @@
       return !policyRefusesWasm(e);
     }
   }
+
+  // Once the page has painted; in a hidden tab, which paints nothing, soon.
+  const painted = () => new Promise((ok) => {
+    requestAnimationFrame(() => setTimeout(ok));
+    setTimeout(ok, 250);
+  });
 
   const memoryRefused = () => new CannotStart(
     "メモリーが足りないため動かせません。ほかのタブやアプリを閉じてから開き直してください。");
@@ -529,15 +536,16 @@
     });
     picture.catch(fail);
     const runtime = loadRuntime();
-    if (!webGLWorks())
-      return fail(new CannotStart("このブラウザーでは WebGL（画面をえがく機能）が使えません。ブラウザーの設定やグラフィックスの制限を確かめてください。"));
+    const drawable = painted().then(() => webGLWorks() ||
+      Promise.reject(new CannotStart("このブラウザーでは WebGL（画面をえがく機能）が使えません。ブラウザーの設定やグラフィックスの制限を確かめてください。")));
+    drawable.catch(fail);
     compiled.then(() => performance.mark("rukatto: module compiled"), () => {});
     // A first visit fetches the second part once the first has come; a
     // site the worker keeps has both at hand.
     const kept = !!navigator.serviceWorker?.controller;
     if (deferredFile && !kept)
-      compiled.then(() => fetchDeferred().catch(fail), () => {});
-    Promise.all([compiled, runtime, deferredFile && kept && fetchDeferred()])
+      compiled.then(() => stopped || fetchDeferred().catch(fail), () => {});
+    Promise.all([compiled, runtime, drawable, deferredFile && kept && fetchDeferred()])
       .then(([module]) => stopped || run(module, picture), fail);
   }
   start();
