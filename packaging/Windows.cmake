@@ -49,9 +49,11 @@ install(CODE "
 # notices and the source of each; and the bill of materials of the zip and
 # of the installer beside them.
 include(${CMAKE_CURRENT_LIST_DIR}/Licenses.cmake)
-set(_rukatto_boms ${CPACK_PACKAGE_FILE_NAME}.zip)
+# (By name: include(CPack) leaves CPACK_PACKAGE_FILE_NAME as its source
+# package's.)
+set(_rukatto_boms rukatto-${PROJECT_VERSION}-windows-x64.zip)
 if(RUKATTO_MSI)
-    list(APPEND _rukatto_boms ${CPACK_PACKAGE_FILE_NAME}.msi)
+    list(APPEND _rukatto_boms rukatto-${PROJECT_VERSION}-windows-x64.msi)
 endif()
 rukatto_install_licenses(windows ${_rukatto_qt_prefix} DLL ${_rukatto_runtime} SPDX ${_rukatto_boms})
 
