@@ -338,9 +338,11 @@ export const checks = [
                       'StaticText "ひと ×"', 'StaticText "くるま ○"', 'button "つぎ　の　どうさ"',
                       'button "じどう⇔しゅどう"', 'button "おしまい"', 'button "せってい"'];
       const live = 'StaticText "くるま の しんごう あお、ひと の しんごう あか、ひと ×、くるま ○"';
+      // The page's footer, after the program: its link to the licences.
+      const footer = ['contentinfo ""', 'link "ライセンス"', 'StaticText "ライセンス"'];
       await page.waitFor(() => document.querySelectorAll("#mirror button").length === 4, null,
                          { what: "the mirror of the narrowed window" });
-      assert.deepEqual(await read("narrowed"), [`application "${layout.window.Caption}"`, ...signal, live]);
+      assert.deepEqual(await read("narrowed"), [`application "${layout.window.Caption}"`, ...signal, live, ...footer]);
       await page.click("ButtonSet");
       await page.waitForWindow((w) => w.expanded, "widened");
       await page.waitFor(() => document.querySelectorAll("#mirror button").length === 7, null,
@@ -350,7 +352,7 @@ export const checks = [
         'StaticText "せってい"', 'group "きりかえじかん"', ...slider("つぎのどうさまで", "10"),
         ...slider("「あか」が　かさなる　じかん", "3.0"), ...slider("ほこうしゃ　てんめつ　の　はやさ", "0.5"),
         'checkbox "ひと　と　くるま　を　かくす" checked=false', 'button "ほぞん"', 'button "ほぞんしない"', 'button "きていち"',
-        live]);
+        live, ...footer]);
       // Chromium's protocol shows a slider's number only; the text a reader
       // says is the element's own, and a reader's move takes one of what it
       // shows.
