@@ -138,7 +138,7 @@ def main():
                 ("compiler-rt (Emscripten's compiler runtime)", "Apache-2.0 WITH LLVM-exception OR NCSA OR MIT",
                  "the compiler's runtime functions in rukatto.wasm"),
                 ("dlmalloc (Emscripten's memory allocator)", "CC0-1.0", "the memory allocator in rukatto.wasm")]:
-            packages.append({"name": name, "version": emscripten["sourceVersion"], "license": licence,
+            packages.append({"name": name, "version": emscripten["version"], "license": licence,
                              "copyright": "Copyright 2010-2022 The Emscripten Authors and others (see third-party.txt)",
                              "debian": emscripten, "what": what})
         extra.append(("Emscripten (the runtime in rukatto.js, the C and C++ libraries in rukatto.wasm)", emscripten))
@@ -146,7 +146,7 @@ def main():
         for dll in args.dll:
             owner = package_of(dll)
             if dll.name.startswith("libwinpthread"):
-                packages.append({"name": "winpthreads (MinGW-w64)", "version": owner["sourceVersion"],
+                packages.append({"name": "winpthreads (MinGW-w64)", "version": owner["version"],
                                  "license": "MIT AND BSD-3-Clause", "copyright": "Copyright 2011-2016 mingw-w64 project, "
                                  "2010 Lockless Inc. and others (see third-party.txt)", "debian": owner, "files": [dll.name],
                                  "what": "POSIX threads for Windows, which GCC's runtime uses"})
@@ -155,7 +155,7 @@ def main():
                 if same:
                     same["files"].append(dll.name)
                     continue
-                packages.append({"name": "GCC runtime libraries (libgcc, libstdc++)", "version": owner["sourceVersion"],
+                packages.append({"name": "GCC runtime libraries (libgcc, libstdc++)", "version": owner["version"],
                                  "license": "GPL-3.0-or-later WITH GCC-exception-3.1",
                                  "copyright": "Copyright Free Software Foundation, Inc. (see third-party.txt)",
                                  "debian": owner, "files": [dll.name],
@@ -165,12 +165,12 @@ def main():
                 extra.append((f"Debian's {owner['package']} ({', '.join(d.name for d in args.dll if package_of(d)['package'] == owner['package'])})",
                               owner))
         crt = debian("mingw-w64-x86-64-dev")
-        packages.append({"name": "MinGW-w64 C runtime start-up code", "version": crt["sourceVersion"],
+        packages.append({"name": "MinGW-w64 C runtime start-up code", "version": crt["version"],
                          "license": "NOASSERTION", "copyright": "NOASSERTION", "debian": crt,
                          "what": "linked into rukatto.exe; public domain and permissive licences, as Debian's copyright "
                                  "file of mingw-w64 (in third-party.txt) says file by file"})
     font = debian(args.font_package)
-    packages.append({"name": "IPA P Gothic (IPAPGothic, ipagp.ttf)", "version": font["sourceVersion"], "license": "IPA",
+    packages.append({"name": "IPA P Gothic (IPAPGothic, ipagp.ttf)", "version": font["version"], "license": "IPA",
                      "copyright": "Copyright Information-technology Promotion Agency, Japan (IPA)", "debian": font,
                      "what": "the window's font, cut to the program's characters and renamed \"Rukatto Gothic\", compiled "
                              "into rukatto.wasm" if args.platform == "web" else
@@ -206,8 +206,9 @@ def main():
                f"Public License, version 3 or (at your option) any later version (GPL-3.0-or-later.txt here). "
                f"{PROGRAM_COPYRIGHT}. It comes with no warranty."), ""]
     L += ["The program's source", "--------------------", ""]
-    L += [wrap(f"The program's own source at this release (commit {args.commit}), its build files and the "
-               f"patches to Qt named below, is {source_archive}, offered beside this "
+    L += [wrap(f"The program's own source at this release (commit {args.commit}), its build files"
+               f"{' and the patches to Qt named below' if patches else ', the build of Qt among them'}, is "
+               f"{source_archive}, offered beside this "
                f"{'zip' if args.platform == 'web' else 'package'} and listed in the same SHA256SUMS. Built as its "
                f"docs/development.md says (scripts/{args.platform}), it makes the same "
                f"{'rukatto.js and rukatto.wasm' if args.platform == 'web' else 'rukatto.exe'}"
@@ -242,7 +243,7 @@ def main():
                "(texts and notices in third-party.txt):"), ""]
     for c in bundled:
         version = f" {c['version']}" if c["version"] else ""
-        L.append(wrap(f"- {c['name']}{version}: {spdx_licence(c)}", indent="") .replace("\n", "\n  "))
+        L.append(wrap(f"- {c['name']}{version}: {readable(spdx_licence(c))}", indent="").replace("\n", "\n  "))
     L += ["", "Besides Qt", "----------", ""]
     for p in packages:
         files = f"{', '.join(p['files'])}: " if p.get("files") else ""
@@ -270,6 +271,12 @@ def main():
     for spec in args.spdx:
         name, path = spec.split("=", 1)
         write_spdx(Path(path), name, args, qt, bundled, packages, source_archive)
+
+
+def readable(licence):
+    """A licence expression as the README says it: our own ids in words."""
+    return (licence.replace("LicenseRef-public-domain", "public domain")
+                   .replace("LicenseRef-ICC", "the ICC's licence (in third-party.txt)"))
 
 
 def spdx_licence(c):
