@@ -1,46 +1,53 @@
 # SPDX-FileCopyrightText: 2026 The Rukatto authors
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
-# The licences that go into a zip with Qt inside: Qt's own (LGPL-3.0 and the
-# GPL-3.0 it adds to), a README.txt saying where Qt's source comes from, and
-# third-party.txt with the notices of what Qt bundles, then those given.
+# The licences that go into a package with Qt inside, and its bill of
+# materials, both written by packaging/licence_notes.py from the build's
+# facts: the Qt build's record in <prefix>/licenses (packaging/build_qt.sh:
+# Debian's source package and version, the patches applied, what Qt
+# bundles), the Debian packages of what else the binaries hold, and the
+# program's own licence.
 #
-#   rukatto_install_licenses(QT_PREFIX README_TEMPLATE [NOTICE_NAME NOTICE_FILE]...)
+#   rukatto_install_licenses(PLATFORM QT_PREFIX [DLL FILE...] SPDX PACKAGE_NAME...)
 #
-# Installed into licenses/. The Qt builds keep their licences in
-# <prefix>/licenses (packaging/build_qt.sh), with the description of the
-# Debian source package they were built from. The README template gets
-# @QT_VERSION_DEBIAN@ (that package's version), @QT_VERSION_UPSTREAM@ and
-# @QT_BUNDLED@ (the libraries Qt bundles, named by their licence files).
-function(rukatto_install_licenses qt_prefix readme_template)
+# Writes <build>/licenses (README.txt, third-party.txt, the licences' texts,
+# the patches applied to Qt; for the browser its index.html), installed as
+# licenses/, and beside the packages <PACKAGE_NAME>.spdx.json for each
+# package named (scripts/common.sh lists them in SHA256SUMS). Sets
+# RUKATTO_LICENSE_FILES in the caller's scope: the files of licenses/, by
+# their paths under it.
+
+# The program's licence, GPL-3.0-or-later.
+set(RUKATTO_PROGRAM_LICENCE ${PROJECT_SOURCE_DIR}/LICENSES/GPL-3.0-or-later.txt)
+
+function(rukatto_install_licenses platform qt_prefix)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "DLL;SPDX")
     set(out ${CMAKE_BINARY_DIR}/licenses)
-    file(GLOB dsc ${qt_prefix}/licenses/qt6-base_*.dsc)
-    list(LENGTH dsc found)
-    if(NOT found EQUAL 1)
-        message(FATAL_ERROR "${qt_prefix}/licenses holds no one Debian source description of Qt: ${dsc}")
+    execute_process(COMMAND git rev-parse HEAD WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                    OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed ERROR_QUIET)
+    if(failed OR NOT commit)
+        set(commit "unknown (built outside a git checkout)")
     endif()
-    string(REGEX REPLACE "^.*/qt6-base_(.*)[.]dsc$" "\\1" QT_VERSION_DEBIAN "${dsc}")
-    set(QT_VERSION_UPSTREAM ${Qt6_VERSION})
-    file(GLOB bundled RELATIVE ${qt_prefix}/licenses/3rdparty ${qt_prefix}/licenses/3rdparty/*.txt)
-    list(SORT bundled)
-    list(TRANSFORM bundled REPLACE "[.]txt$" "" OUTPUT_VARIABLE QT_BUNDLED)
-    list(JOIN QT_BUNDLED ", " QT_BUNDLED)
-    configure_file(${readme_template} ${out}/README.txt @ONLY)
-
-    set(notices ${out}/third-party.txt)
-    file(WRITE ${notices} "")
-    foreach(lib IN LISTS bundled)
-        file(READ ${qt_prefix}/licenses/3rdparty/${lib} text)
-        string(REGEX REPLACE "\\.txt$" "" lib "${lib}")
-        file(APPEND ${notices} "\n==== ${lib} (inside Qt) ====\n\n${text}")
+    set(command /usr/bin/python3 ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/licence_notes.py --platform ${platform}
+        --qt-prefix ${qt_prefix} --out ${out} --program-licence ${RUKATTO_PROGRAM_LICENCE}
+        --version ${PROJECT_VERSION} --epoch ${RUKATTO_SOURCE_DATE_EPOCH} --commit ${commit})
+    foreach(dll IN LISTS arg_DLL)
+        list(APPEND command --dll ${dll})
     endforeach()
-    while(ARGN)
-        list(POP_FRONT ARGN name file)
-        file(READ ${file} text)
-        file(APPEND ${notices} "\n==== ${name} ====\n\n${text}")
-    endwhile()
+    foreach(name IN LISTS arg_SPDX)
+        list(APPEND command --spdx ${name}=${CMAKE_BINARY_DIR}/${name}.spdx.json)
+    endforeach()
+    execute_process(COMMAND ${command} COMMAND_ERROR_IS_FATAL ANY)
+    # Written anew when what they are made from changes.
+    file(GLOB_RECURSE inputs ${qt_prefix}/licenses/*)
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/licence_notes.py ${RUKATTO_PROGRAM_LICENCE} ${inputs})
 
-    install(FILES ${qt_prefix}/licenses/LGPL-3.0-only.txt ${qt_prefix}/licenses/GPL-3.0-only.txt
-                  ${out}/README.txt ${notices}
-            DESTINATION licenses)
+    file(GLOB_RECURSE files RELATIVE ${out} ${out}/*)
+    list(SORT files)
+    foreach(file IN LISTS files)
+        get_filename_component(dir "${file}" DIRECTORY)
+        install(FILES ${out}/${file} DESTINATION licenses/${dir})
+    endforeach()
+    set(RUKATTO_LICENSE_FILES ${files} PARENT_SCOPE)
 endfunction()

@@ -219,20 +219,40 @@ configure_file(${web}/page.js ${site}/page.js COPYONLY)
 rukatto_render(OUTPUTS _rukatto_web_icons SVG ${PROJECT_SOURCE_DIR}/assets/icon.svg COMMENT "Rendering the page's icons"
                FILES ${site}/${_rukatto_icon} SIZES ${_rukatto_icon_sizes})
 
+set(CPACK_PACKAGE_FILE_NAME rukatto-${PROJECT_VERSION}-web)
+include(${CMAKE_CURRENT_LIST_DIR}/Zip.cmake)
+
+# The licences, in licenses/ of the site as of the zip, with the page that
+# lists them (licenses/index.html, which the page's own links to), and the
+# bill of materials of the zip beside it (packaging/Licenses.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/Licenses.cmake)
+get_filename_component(_rukatto_qt_prefix "${Qt6_DIR}/../../.." ABSOLUTE)
+rukatto_install_licenses(web ${_rukatto_qt_prefix} SPDX rukatto-${PROJECT_VERSION}-web.zip)
+set(_rukatto_licenses)
+foreach(file IN LISTS RUKATTO_LICENSE_FILES)
+    list(APPEND _rukatto_licenses licenses/${file})
+endforeach()
+install(FILES ${_rukatto_font_out} DESTINATION licenses)
+
 # The program beside the page, then the service worker,
 # which names every file with its hash. Every scale of the crossing is kept,
-# so that offline a zoom still finds its scale.
+# so that offline a zoom still finds its scale, and so are the licences, a
+# few tens of KB once the window is there.
 set(_rukatto_site_files index.html manifest.webmanifest mirror.js page.js rukatto.js ${_rukatto_program_files}
-    ${_rukatto_icon_names} ${_rukatto_crossing_names})
+    ${_rukatto_icon_names} ${_rukatto_crossing_names} ${_rukatto_licenses})
 # Kept by the worker only once the page asks for them.
-set(_rukatto_site_on_demand RukattoGothicJIS0208.ttf)
+set(_rukatto_site_on_demand RukattoGothicJIS0208.ttf licenses/RukattoGothic.ttf)
 add_custom_command(OUTPUT ${site}/sw.js
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${_rukatto_program_outputs} ${site}/
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${site}/licenses
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_BINARY_DIR}/licenses ${site}/licenses
+    COMMAND ${CMAKE_COMMAND} -E copy ${_rukatto_font_out} ${site}/licenses/
     COMMAND /usr/bin/python3 ${web}/service_worker.py ${site} ${web}/sw.js.in ${_rukatto_site_files}
             --on-demand ${_rukatto_site_on_demand}
     DEPENDS ${_rukatto_program_outputs} ${web}/sw.js.in ${web}/service_worker.py ${_rukatto_web_icons} ${_rukatto_crossing_pngs}
             ${site}/RukattoGothicJIS0208.ttf
             ${site}/index.html ${site}/manifest.webmanifest ${site}/mirror.js ${site}/page.js
+            ${_rukatto_font_out} ${CMAKE_BINARY_DIR}/licenses/README.txt
     COMMENT "Laying out the site with its service worker"
     VERBATIM)
 # The program, the scripts and the JIS X 0208 font brotli'd beside each at the
@@ -258,17 +278,11 @@ foreach(file IN LISTS _rukatto_site_brotli)
 endforeach()
 add_custom_target(rukatto_site ALL DEPENDS ${site}/sw.js ${_rukatto_brotli_outputs})
 
-set(CPACK_PACKAGE_FILE_NAME rukatto-${PROJECT_VERSION}-web)
-include(${CMAKE_CURRENT_LIST_DIR}/Zip.cmake)
-# The zip: the site's files at its top, and the licences.
+# The zip: the site's files at its top, and the licences (installed by
+# rukatto_install_licenses, above).
 foreach(file IN LISTS _rukatto_site_files _rukatto_site_on_demand)
-    install(FILES ${site}/${file} DESTINATION .)
+    if(NOT file MATCHES "^licenses/")
+        install(FILES ${site}/${file} DESTINATION .)
+    endif()
 endforeach()
 install(FILES ${site}/sw.js ${_rukatto_brotli_outputs} DESTINATION .)
-get_filename_component(_rukatto_qt_prefix "${Qt6_DIR}/../../.." ABSOLUTE)
-include(${CMAKE_CURRENT_LIST_DIR}/Licenses.cmake)
-rukatto_install_licenses(${_rukatto_qt_prefix} ${web}/Qt-source.txt
-    "IPA P Gothic (cut as Rukatto Gothic, in rukatto.wasm)" /usr/share/doc/fonts-ipafont-gothic/copyright
-    "Emscripten (the runtime in rukatto.js, the C and C++ libraries in rukatto.wasm)" /usr/share/doc/emscripten/copyright)
-install(FILES ${_rukatto_font_out} DESTINATION licenses)
-

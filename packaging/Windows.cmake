@@ -48,32 +48,17 @@ install(CODE "
     file(GLOB dlls \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/*.dll\")
     execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \${dlls} COMMAND_ERROR_IS_FATAL ANY)")
 
-# winpthreads' licence, from Debian's record of MinGW-w64's copyright.
-file(STRINGS /usr/share/doc/mingw-w64-common/copyright _rukatto_copyright)
-set(section "")
-set(winpthreads "")
-set(expat "")
-foreach(line IN LISTS _rukatto_copyright)
-    if(line MATCHES "^Files: mingw-w64-libraries/winpthreads/\\*")
-        set(section files)
-    elseif(line MATCHES "^License: expat")
-        set(section expat)
-        continue()
-    elseif(line STREQUAL "")
-        set(section "")
-    endif()
-    if(section STREQUAL files)
-        string(APPEND winpthreads "${line}\n")
-    elseif(section STREQUAL expat)
-        string(REGEX REPLACE "^ " "" line "${line}")
-        string(REGEX REPLACE "^\\.$" "" line "${line}")
-        string(APPEND expat "${line}\n")
-    endif()
-endforeach()
-file(WRITE ${CMAKE_BINARY_DIR}/licenses/winpthreads.txt "${winpthreads}\n${expat}")
+# licenses/: the program's licence, Qt's, and what each DLL holds, with the
+# notices and the source of each; and the bill of materials of the zip and
+# of the installer beside them.
 include(${CMAKE_CURRENT_LIST_DIR}/Licenses.cmake)
-rukatto_install_licenses(${_rukatto_qt_prefix} ${CMAKE_CURRENT_LIST_DIR}/windows/Qt-source.txt
-    "winpthreads (libwinpthread-1.dll)" ${CMAKE_BINARY_DIR}/licenses/winpthreads.txt)
+# (By name: include(CPack) leaves CPACK_PACKAGE_FILE_NAME as its source
+# package's.)
+set(_rukatto_boms rukatto-${PROJECT_VERSION}-windows-x64.zip)
+if(RUKATTO_MSI)
+    list(APPEND _rukatto_boms rukatto-${PROJECT_VERSION}-windows-x64.msi)
+endif()
+rukatto_install_licenses(windows ${_rukatto_qt_prefix} DLL ${_rukatto_runtime} SPDX ${_rukatto_boms})
 
 # The tests under Wine, when cross-built: each test program through
 # wine-run, configured here with Wine's prefix, PATH and Qt's fonts, and one

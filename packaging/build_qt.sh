@@ -82,29 +82,25 @@ dir=$rukatto_cache/qt-$upstream-$label-$key
 prefix=$dir/qt
 src=$rukatto_cache/src/qt6-base-$version
 
-# Qt's licences, those of the libraries it bundles (the options' -qt-<name>
-# say which; packaging/Licenses.cmake names them from these files), and the
-# source package's description, whose name says the version a package names,
-# in the prefix, where a package takes them from.
+# Qt's licences, what it bundles (packaging/qt_components.py reads Qt's
+# own records of each part and copies its licence; packaging/Licenses.cmake
+# writes the notes from them), the patches applied to its source (their
+# names in patches.txt, in the order applied, and the files themselves in
+# patches/), and the source package's description, whose name says the
+# version a package names, in the prefix, where a package takes them from.
+# The patches are those of the build's key: a cached build was made with
+# the same ones.
 install_licenses() {
-    local to=$prefix/licenses option lib dsc=qt6-base_${version#*:}.dsc
-    [ -f "$to/$dsc" ] && return 0
-    rm -rf "$to"
-    mkdir -p "$to/3rdparty"
+    local to=$prefix/licenses dsc=qt6-base_${version#*:}.dsc patch
+    [ -f "$to/$dsc" ] && [ -f "$to/components.json" ] && [ -f "$to/patches.txt" ] && return 0
+    rm -rf "$to/patches"
+    mkdir -p "$to/patches"
     cp "$src/qtbase/LICENSES/LGPL-3.0-only.txt" "$src/qtbase/LICENSES/GPL-3.0-only.txt" "$to/"
-    for option in "${options[@]}"; do
-        case $option in
-            -qt-zlib) lib=zlib/LICENSE ;;
-            -qt-pcre) lib=pcre2/LICENCE ;;
-            -qt-libpng) lib=libpng/LICENSE ;;
-            -qt-harfbuzz) lib=harfbuzz-ng/COPYING ;;
-            -qt-freetype) lib=freetype/docs/FTL.TXT ;;
-            -qt-doubleconversion) lib=double-conversion/LICENSE ;;
-            -qt-host-path) continue ;;
-            -qt-*) echo "No licence known for $option" >&2; exit 1 ;;
-            *) continue ;;
-        esac
-        cp "$src/qtbase/src/3rdparty/$lib" "$to/3rdparty/${lib%%/*}.txt"
+    /usr/bin/python3 "$here/qt_components.py" "$src/qtbase" "$to" "${options[@]}"
+    : >"$to/patches.txt"
+    for patch in ${patches[@]+"${patches[@]}"}; do
+        basename "$patch" >>"$to/patches.txt"
+        cp "$patch" "$to/patches/"
     done
     cp "$src/$dsc" "$to/"
 }

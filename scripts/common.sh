@@ -81,30 +81,58 @@ configure_cross() {
           -DRUKATTO_HOST_TOOLS="$PWD/build-helper" "${@:3}" >/dev/null
 }
 
-# pack_zip DIR: the platform's zip from DIR's install rules, by CPack, listed,
-# with its checksum in DIR/SHA256SUMS, and that of the Windows Installer
-# package CPack makes beside it for Windows; prints the zip's name.
+# source_archive DIR VERSION: DIR/rukatto-VERSION-source.tar.xz, the
+# tree at the checked-out commit as git archive gives it (the files of
+# the commit, in its order, every time the commit's), packed by xz in one
+# thread with fixed options: the same commit gives the same bytes. Prints
+# its name. A change not committed is not in it: that is said.
+source_archive() {
+    local name=rukatto-$2-source
+    if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
+        echo "   warning: $name.tar.xz is of the last commit, without the changes not committed" >&2
+    fi
+    git archive --format=tar --prefix="$name/" HEAD | xz -T1 -6 --check=crc64 -c >"$1/$name.tar.xz"
+    echo "$name.tar.xz"
+}
+
+# pack_zip DIR QT_PREFIX: the platform's zip from DIR's install rules, by
+# CPack, listed, and the Windows Installer package CPack makes beside it
+# for Windows; the program's source beside them (source_archive), the
+# check of the notes in the zip (packaging/check_notes.py) and of the bill
+# of materials of each package (*.spdx.json, packaging/check_spdx.py); the
+# checksums of all of them in DIR/SHA256SUMS. Prints the zip's name.
 pack_zip() {
-    local zip msi
+    local zip msi boms src version f
     (cd "$1" && cpack >/dev/null)
     zip=$(cd "$1" && ls rukatto-*.zip)
     msi=$(cd "$1" && ls rukatto-*.msi 2>/dev/null || true)
+    boms=$(cd "$1" && ls rukatto-*.spdx.json)
+    version=${zip#rukatto-}
+    version=${version%%-*}
+    src=$(source_archive "$1" "$version")
     unzip -l "$1/$zip" >&2
-    (cd "$1" && sha256sum "$zip" $msi >SHA256SUMS)
-    for f in "$zip" $msi; do
-        echo "   $1/$f: $(du -k "$1/$f" | cut -f1) KiB" >&2
+    /usr/bin/python3 packaging/check_notes.py "$1/$zip" "$2" >&2
+    (cd "$1" && /usr/bin/python3 ../packaging/check_spdx.py $boms) >&2
+    (cd "$1" && sha256sum "$zip" $msi "$src" $boms >SHA256SUMS)
+    for f in "$zip" $msi "$src"; do
+        echo "   $1/$f: $(du -k "$1/$f" | cut -f1) KiB ($(stat -c %s "$1/$f") bytes)" >&2
     done
     echo "$zip"
 }
 
 # same_zip_again DIR AGAIN QT_PREFIX [CMAKE_ARGS...]: builds and packs once
-# more in AGAIN, without tests, and fails unless its packages (each one in
-# DIR/SHA256SUMS) are DIR's, byte for byte: the same source gives the same
-# zip, and the same installer.
+# more in AGAIN, without tests, and fails unless its packages, the source
+# archive and the bills of materials (each one in DIR/SHA256SUMS) are DIR's,
+# byte for byte: the same source gives the same zip, the same installer and
+# the same source archive.
 same_zip_again() {
+    local zip version
     configure_cross "$2" "$3" -DBUILD_TESTING=OFF "${@:4}"
     cmake --build "$2"
     (cd "$2" && cpack >/dev/null)
+    zip=$(cd "$2" && ls rukatto-*.zip)
+    version=${zip#rukatto-}
+    source_archive "$2" "${version%%-*}" >/dev/null
     (cd "$2" && sha256sum --check ../"$1"/SHA256SUMS) ||
         { echo "The second build's packages differ from the first's" >&2; return 1; }
 }

@@ -183,6 +183,10 @@ expect_shortcut() { # WHAT
 msiexec /i "$(winpath "$msi1")" /qn SEQUENCEN=700 SEQUENCES=400
 expect_rc "install" $? 0
 expect_files "install" "$staged"
+# The licences beside the program, as in the zip.
+for f in README.txt GPL-3.0-or-later.txt LGPL-3.0-only.txt GPL-3.0-only.txt third-party.txt; do
+    [ -s "$installed/licenses/$f" ] || fail "install: no licenses\\$f beside rukatto.exe"
+done
 expect_ini "install" '[Form]\r\nSequenceN=700\r\nSequenceS=400\r\n'
 expect_entry "install" "$code1" "$version"
 expect_shortcut "install"

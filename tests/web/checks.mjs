@@ -356,14 +356,16 @@ export const checks = [
       const settingsParts = ["せってい", "きりかえじかん", "つぎのどうさまで", "つぎのどうさまで", "10", "秒",
         "「あか」が　かさなる　じかん", "「あか」が　かさなる　じかん", "3.0", "秒", "ほこうしゃ　てんめつ　の　はやさ",
         "ほこうしゃ　てんめつ　の　はやさ", "0.5", "秒", "ひと　と　くるま　を　かくす", "ほぞん", "ほぞんしない", "きていち"];
+      // The page's footer, after the program: its link to the licences.
+      const footer = ['contentinfo ""', 'link "ライセンス"', 'StaticText "ライセンス"'];
       await page.waitFor(() => document.querySelectorAll("#mirror button").length === 7, null,
                          { what: "the mirror of the narrowed window" });
-      assert.deepEqual(await read("narrowed"), [`application "${layout.window.Caption}"`, ...signal, ...settings, live]);
+      assert.deepEqual(await read("narrowed"), [`application "${layout.window.Caption}"`, ...signal, ...settings, live, ...footer]);
       assert.deepEqual(await page.clippedOut(), settingsParts, "offscreen while narrowed");
       await page.click("ButtonSet");
       await page.waitForWindow((w) => w.expanded, "widened");
       await page.until(() => page.clippedOut(), (out) => !out.length, { what: "the settings on screen" });
-      assert.deepEqual(await read("widened"), [`application "${layout.window.Caption}"`, ...signal, ...settings, live]);
+      assert.deepEqual(await read("widened"), [`application "${layout.window.Caption}"`, ...signal, ...settings, live, ...footer]);
       // Chromium's protocol shows a slider's number only; the text a reader
       // says is the element's own, and a reader's move takes one of what it
       // shows.
@@ -704,6 +706,61 @@ export const checks = [
       await page.setOffline(false);
     }
   } },
+
+  // The link to the licences: small, at the page's bottom edge and clear
+  // of the window, a link a reader finds by its name, in the tab order,
+  // followed with the keyboard; the licences' page comes under the site's
+  // strict policy, and offline from the worker, with the notes it lists.
+  { name: "the link 「ライセンス」 at the page's bottom edge opens the licences by keyboard, offline too",
+    run: async ({ open, server, layout, shot }) => {
+      const page = await open();
+      await page.load();
+      const { origin } = await page.look();
+      const link = await page.evaluate(() => {
+        const a = document.querySelector('footer a[href="licenses/index.html"]');
+        if (!a)
+          return null;
+        const r = a.getBoundingClientRect();
+        return { text: a.textContent, tabIndex: a.tabIndex, fontSize: parseFloat(getComputedStyle(a).fontSize),
+                 left: r.left, top: r.top, right: r.right, bottom: r.bottom, pageHeight: innerHeight,
+                 pageWidth: document.documentElement.clientWidth };
+      });
+      assert.ok(link, "no link to licenses/index.html in the page's footer");
+      assert.deepEqual([link.text, link.tabIndex], ["ライセンス", 0], "the link's words and place in the tab order");
+      assert.ok(link.fontSize <= 13, `the link's font is ${link.fontSize} px`);
+      assert.ok(link.bottom <= link.pageHeight && link.bottom >= link.pageHeight - 24 && link.right <= link.pageWidth,
+                `the link is not at the page's bottom edge: ${JSON.stringify(link)}`);
+      const w = layout.window;
+      const clear = link.top >= origin.y + w.ClientHeight || link.left >= origin.x + w.ExpandedClientWidth;
+      assert.ok(clear, `the link ${JSON.stringify(link)} is over the window at ${JSON.stringify(origin)}`);
+      await shot(page, "licences-link-1x");
+      const headers = (await fetch(server.url + "/licenses/index.html")).headers;
+      assert.equal(headers.get("content-security-policy"), await policy(), "the licences' page's policy");
+      await page.serviceWorkerInCharge();
+      server.down = true;
+      try {
+        await page.setOffline(true);
+        await page.evaluate(() => document.querySelector("footer a").focus());
+        await page.press("Enter");
+        // Asked while the page goes, the question may fail.
+        const shown = await page.until(() => page.driver.evaluate(() => location.pathname.endsWith("/licenses/index.html") &&
+          document.readyState === "complete" && document.title).catch(() => undefined), (title) => title,
+        { timeout: 10000, what: "the licences' page" });
+        assert.match(shown, /ライセンス/);
+        const notes = await page.evaluate(async () => {
+          const readme = await fetch(document.querySelector('a[href="README.txt"]').href);
+          return { status: readme.status, text: await readme.text(),
+                   links: [...document.querySelectorAll("li a")].map((a) => a.getAttribute("href")) };
+        });
+        assert.equal(notes.status, 200, "README.txt offline");
+        assert.match(notes.text, /GPL-3\.0-or-later/);
+        assert.ok(notes.links.includes("GPL-3.0-or-later.txt") && notes.links.includes("third-party.txt"),
+                  "the licences' page lists " + notes.links.join(" "));
+      } finally {
+        server.down = false;
+        await page.setOffline(false);
+      }
+    } },
 
   { name: "sharp at a device pixel ratio of 2", run: async ({ open, shot }) => {
     const page = await open({ ratio: 2 });

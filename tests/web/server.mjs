@@ -119,6 +119,8 @@ async function layOut(site, folder, script, mark = null) {
       body = Buffer.concat([body, Buffer.from(name.endsWith(".js") ? `\n// ${mark}\n` : `<!-- ${mark} -->\n`)]);
     else if (mark !== null && name.endsWith(".webmanifest"))
       body = Buffer.from(body.toString().replace(/\n$/, ` \n`));
+    // The licences are in a folder of their own.
+    await mkdir(dirname(join(folder, name)), { recursive: true });
     await writeFile(join(folder, name), body);
     await brotliAsBuilt(site, folder, name, body);
   }
@@ -167,6 +169,7 @@ export async function serve(site, inPageScript) {
                       (/^crossing-\d+\.png$/.test(name) && copy === cannotStart.missingPicture) ||
                       (name === "rukatto.deferred.wasm" && copy === cannotStart.missingDeferred);
       if (!leftOut) {
+        await mkdir(dirname(join(folder, name)), { recursive: true });
         await symlink(join(main, name), join(folder, name));
         if (existsSync(join(main, name + ".br")))
           await symlink(join(main, name + ".br"), join(folder, name + ".br"));
