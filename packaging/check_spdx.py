@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 # SPDX-FileCopyrightText: 2027 The Rukatto authors
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Check of SPDX 2.3 documents (JSON), for the fields the specification
-requires and for what ties them together.
+"""Check of SPDX 2.3 documents (JSON), for the fields SPDX 2.3 requires
+and for what ties them together.
 
     check_spdx.py DOCUMENT.spdx.json...
 
