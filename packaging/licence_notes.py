@@ -35,7 +35,7 @@ import uuid
 from pathlib import Path
 
 SNAPSHOT = "https://snapshot.debian.org/package/{source}/{version}/"
-PROGRAM_COPYRIGHT = "Copyright 2027 The Rukatto authors"
+PROGRAM_COPYRIGHT = "Copyright 2026-2027 The Rukatto authors"
 # Qt names a few licences its own way; these are their SPDX forms.
 # (FreeType's dual licence is the GPL version 2 "or any later version".)
 QT_LICENCES = {
