@@ -9,6 +9,7 @@
 set -euo pipefail
 program=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
+source "$here/../support/xvfb.sh"
 
 work=$(mktemp -d)
 xvfb=
@@ -20,26 +21,9 @@ trap cleanup EXIT
 cp "$program" "$work/rukatto"
 mkdir -m 700 "$work/runtime"
 
-# Xvfb takes the first display it can hold and writes its number; others
-# may be starting X servers on this machine at the same time. The file is
-# there before Xvfb starts, so the loop below never reads a missing one.
-: >"$work/display"
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-display=
-for _ in $(seq 300); do
-    display=$(tr -d '[:space:]' <"$work/display")
-    [ -n "$display" ] && [ -S "/tmp/.X11-unix/X$display" ] && break
-    kill -0 "$xvfb" 2>/dev/null || break
-    sleep 0.1
-done
-if [ -z "$display" ] || ! kill -0 "$xvfb" 2>/dev/null; then
-    echo "Xvfb did not start:"
-    cat "$work/xvfb.log"
-    exit 1
-fi
+start_xvfb "$work" 640x480
 
 cd "$work"
 unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
-DISPLAY=":$display" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
     dbus-run-session -- /usr/bin/python3 "$here/atspi_check.py" "$work/rukatto" </dev/null

@@ -10,6 +10,7 @@
 #
 #   run_uia_check.sh FOLDER uia_check.exe reader.table
 set -euo pipefail
+source "$(dirname "$(realpath "$0")")/../support/xvfb.sh"
 folder=$(realpath "$1")
 client=$(realpath "$2")
 table=$(realpath "$3")
@@ -25,24 +26,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb takes the first display it can hold and writes its number.
-: >"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-display=
-for _ in $(seq 300); do
-    display=$(tr -d '[:space:]' <"$work/display")
-    [ -n "$display" ] && [ -S "/tmp/.X11-unix/X$display" ] && break
-    kill -0 "$xvfb" 2>/dev/null || break
-    sleep 0.1
-done
-if [ -z "$display" ] || ! kill -0 "$xvfb" 2>/dev/null; then
-    echo "Xvfb did not start:"
-    cat "$work/xvfb.log"
-    exit 1
-fi
+start_xvfb "$work" 1024x768
 
-export DISPLAY=":$display" WINEPREFIX="$work/prefix" WINEDEBUG=-all
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all
 "$wine" wineboot --init
 "$wineserver" -w
 # Wine's own server, kept for the two programs below.

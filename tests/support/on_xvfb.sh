@@ -9,6 +9,7 @@
 #
 #   on_xvfb.sh WIDTHxHEIGHT COMMAND [ARG...]
 set -euo pipefail
+source "$(dirname "$(realpath "$0")")/xvfb.sh"
 size=$1
 shift
 if ! command -v Xvfb >/dev/null; then
@@ -24,22 +25,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb takes the first display it can hold and writes its number; others
-# may be starting X servers on this machine at the same time.
-: >"$work/display"
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-display=
-for _ in $(seq 300); do
-    display=$(tr -d '[:space:]' <"$work/display")
-    [ -n "$display" ] && [ -S "/tmp/.X11-unix/X$display" ] && break
-    kill -0 "$xvfb" 2>/dev/null || break
-    sleep 0.1
-done
-if [ -z "$display" ] || ! kill -0 "$xvfb" 2>/dev/null; then
-    echo "Xvfb did not start:"
-    cat "$work/xvfb.log"
-    exit 1
-fi
+start_xvfb "$work" "$size"
 
-DISPLAY=":$display" "$@" </dev/null
+"$@" </dev/null
