@@ -66,6 +66,10 @@ QString withoutShortcutMark(const QString &caption)
     return plain;
 }
 
+// Whether Qt's own interface offers a checkable button's press besides its
+// toggle, as it does from 6.6 on.
+constexpr bool CheckableIsPressed = QT_VERSION >= QT_VERSION_CHECK(6, 6, 0);
+
 // A push button or the check box: named by its caption, pressed or toggled
 // by a reader's action, as Qt's own.
 class ButtonAccessible : public ControlAccessible
@@ -99,8 +103,13 @@ public:
     QStringList actionNames() const override
     {
         QStringList names;
-        if (widget()->isEnabled())
-            names << (button()->isCheckable() ? toggleAction() : pressAction());
+        if (widget()->isEnabled()) {
+            const bool checkable = button()->isCheckable();
+            if (checkable)
+                names << toggleAction();
+            if (!checkable || CheckableIsPressed)
+                names << pressAction();
+        }
         return names + ControlAccessible::actionNames();
     }
 
