@@ -537,7 +537,7 @@ void TestAccessibility::controlsActAsQtsOwn()
         twin = std::make_unique<Button>(control, button->text(), &elsewhere);
     else if (auto *box = qobject_cast<CheckBox *>(widget))
         twin = std::make_unique<CheckBox>(control, box->text(), &elsewhere);
-    else if (auto *label = qobject_cast<Label *>(widget))
+    else if (qobject_cast<Label *>(widget))
         twin = std::make_unique<Label>(control, &elsewhere);
     else if (auto *group = qobject_cast<QGroupBox *>(widget))
         twin = std::make_unique<QGroupBox>(group->title(), &elsewhere);
