@@ -436,6 +436,9 @@ export const checks = [
                 `button "きていち"${o}`];
       };
       const live = (parts) => `live polite "${parts.join("、")}"`;
+      const liveLine = (lines) => lines.find((line) => line.startsWith("live "));
+      // The page's footer, after the program: its link to the licences.
+      const footer = ['link "ライセンス"'];
       // Read until it is what a reader should find, for a few seconds: an
       // engine may fill in its objects a moment after they are first asked
       // for, or after the page has changed.
@@ -448,7 +451,7 @@ export const checks = [
         return last;
       };
       const narrowed = await readUntil("narrowed", [`embedded "${layout.window.Caption}"`, ...signal(atStart),
-                                                    ...settings(true), live(atStart)]);
+                                                    ...settings(true), live(atStart), ...footer]);
       // Offscreen, the settings' controls still take the focus.
       const controls = narrowed.nodes.filter((n) => ["slider", "check box", "button"].includes(n.role));
       assert.deepEqual(controls.filter((n) => !n.states.includes("focusable")).map((n) => n.name), [], "not focusable");
@@ -473,10 +476,10 @@ export const checks = [
         // The lamps, the marks and the live region as a reader reads them
         // again (on a busy machine the page may take a moment).
         const expected = [...parts.map((t) => `text "${t}"`), live(parts)];
-        const seen = (lines) => [...lines.slice(2, 6), lines.at(-1)];
+        const seen = (lines) => [...lines.slice(2, 6), liveLine(lines)];
         const { lines } = await page.until(() => read(), ({ lines }) => isDeepStrictEqual(seen(lines), expected),
                                            { what: `the lamps, marks and live region at ${phase}` }).catch(() => read());
-        heardAt.push(`${phase} (action "${action}"): the region reads ${lines.at(-1)}; ` +
+        heardAt.push(`${phase} (action "${action}"): the region reads ${liveLine(lines)}; ` +
                      `its events said ${heard.length ? heard.join(" / ") : "nothing"}`);
         assert.deepEqual(seen(lines), expected, `the lamps, marks and live region at ${phase}`);
         if (heard.length)
@@ -490,7 +493,7 @@ export const checks = [
       assert.ok((await page.atspi("press", "button", "せってい", 0)).pressed, "no button せってい over AT-SPI");
       await page.waitForWindow((w) => w.expanded, "widened");
       const widened = await readUntil("widened", [`embedded "${layout.window.Caption}"`, ...signal(atStart),
-                                                  ...settings(false), live(atStart)]);
+                                                  ...settings(false), live(atStart), ...footer]);
       // The numbers as AT-SPI's single floats carry them.
       const r = (x) => Number(x.toPrecision(6));
       const sliders = widened.nodes.filter((n) => n.role === "slider")
