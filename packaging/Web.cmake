@@ -32,7 +32,8 @@ target_link_libraries(rukatto PRIVATE -sDISABLE_EXCEPTION_CATCHING=0
     -sDYNAMIC_EXECUTION=0)
 # The module in two (Binaryen's wasm-split), so that the window waits for
 # the code its start calls alone, about half: rukatto.wasm holds the
-# functions named in start_functions.txt, rukatto.deferred.wasm the rest,
+# functions named in start_functions.txt, rukatto.deferred.wasm the rest
+# and the largest tables only the rest reads (deferred_tables.txt),
 # which the page fetches once the module has come and hands to the
 # runtime's loadSplitModule at the first call into it. The link leaves the
 # whole module, with its functions' names, as rukatto.wasm.orig (and
@@ -151,6 +152,9 @@ list(JOIN _rukatto_crossing_names "," _rukatto_crossing_list)
 # instrumented in a build that gathers that list.
 set(_rukatto_program ${CMAKE_BINARY_DIR}/program)
 set(_rukatto_linked $<TARGET_FILE_DIR:rukatto>)
+# The link writes its map, where each table sits, for the split's second step.
+set(_rukatto_map ${CMAKE_BINARY_DIR}/rukatto.map)
+set_property(TARGET rukatto PROPERTY RULE_LAUNCH_LINK "${web}/link_map.sh ${_rukatto_map}")
 if(RUKATTO_WASM_START_PROFILE)
     set(_rukatto_program_files rukatto.wasm)
     add_custom_command(OUTPUT ${_rukatto_program}/rukatto.js ${_rukatto_program}/rukatto.wasm
@@ -167,8 +171,11 @@ else()
         COMMAND ${CMAKE_COMMAND} -DWASM_SPLIT=${RUKATTO_WASM_SPLIT} -DMODULE=${_rukatto_linked}/rukatto.wasm.orig
                 -DFUNCTIONS=${RUKATTO_WASM_START_FUNCTIONS} -DPRIMARY=${_rukatto_program}/rukatto.wasm
                 -DDEFERRED=${_rukatto_program}/rukatto.deferred.wasm -P ${web}/split_module.cmake
-        DEPENDS rukatto ${RUKATTO_WASM_START_FUNCTIONS} ${web}/split_module.cmake
-        COMMENT "Splitting the module: the start's functions, and the rest"
+        COMMAND /usr/bin/python3 ${web}/defer_tables.py ${_rukatto_map} ${web}/deferred_tables.txt
+                ${_rukatto_program}/rukatto.wasm ${_rukatto_program}/rukatto.deferred.wasm
+        DEPENDS rukatto ${RUKATTO_WASM_START_FUNCTIONS} ${web}/split_module.cmake ${web}/defer_tables.py
+                ${web}/deferred_tables.txt
+        COMMENT "Splitting the module: the start's functions and the data they read, and the rest"
         VERBATIM)
 endif()
 set(_rukatto_program_outputs)
@@ -255,8 +262,8 @@ add_custom_command(OUTPUT ${site}/sw.js
             ${_rukatto_font_out} ${CMAKE_BINARY_DIR}/licenses/README.txt
     COMMENT "Laying out the site with its service worker"
     VERBATIM)
-# The program, the scripts and the JIS X 0208 font brotli'd beside each at the
-# best quality, for a server that sends a file's .br as it is (nginx's
+# The program, the scripts, the JIS X 0208 font and the licences' texts
+# brotli'd beside each at the best quality, for a server that sends a file's .br as it is (nginx's
 # brotli_static, in nginx-location.conf for these files only): a fifth fewer
 # bytes than gzip on the wire, and no compressing on the server. The same
 # file gives the same .br. Servers without it compress with gzip. Not the
@@ -264,6 +271,11 @@ add_custom_command(OUTPUT ${site}/sw.js
 # is what a school may change, when a .br beside it would go stale.
 find_program(RUKATTO_BROTLI brotli REQUIRED)
 set(_rukatto_site_brotli mirror.js page.js rukatto.js ${_rukatto_program_files} RukattoGothicJIS0208.ttf)
+# And the licences' texts, which the worker fetches with the rest: a quarter
+# fewer bytes than gzip.
+set(_rukatto_licence_texts ${_rukatto_licenses})
+list(FILTER _rukatto_licence_texts INCLUDE REGEX "[.]txt$")
+list(APPEND _rukatto_site_brotli ${_rukatto_licence_texts})
 set(_rukatto_brotli_outputs)
 foreach(file IN LISTS _rukatto_site_brotli)
     list(APPEND _rukatto_brotli_outputs ${site}/${file}.br)
@@ -285,4 +297,9 @@ foreach(file IN LISTS _rukatto_site_files _rukatto_site_on_demand)
         install(FILES ${site}/${file} DESTINATION .)
     endif()
 endforeach()
-install(FILES ${site}/sw.js ${_rukatto_brotli_outputs} DESTINATION .)
+set(_rukatto_top_brotli ${_rukatto_brotli_outputs})
+list(FILTER _rukatto_top_brotli EXCLUDE REGEX "/licenses/")
+set(_rukatto_licence_brotli ${_rukatto_brotli_outputs})
+list(FILTER _rukatto_licence_brotli INCLUDE REGEX "/licenses/")
+install(FILES ${site}/sw.js ${_rukatto_top_brotli} DESTINATION .)
+install(FILES ${_rukatto_licence_brotli} DESTINATION licenses)
