@@ -35,31 +35,21 @@
 // alternate browsers, one round a run, unslowed and without the screencast.
 // Prints the detail of each visit, one table (min / median / max of the
 // runs), and RESULT|figure|value|target|met lines for bench/run.
-import { createRequire } from "node:module";
 import { createServer } from "node:http";
 import { mkdtemp, readFile, readdir, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { serve } from "../tests/web/server.mjs";
-
-const { chromium } = createRequire(new URL("../tests/web/package.json", import.meta.url))("playwright-core");
+import { Classroom, Slow4G, chromium, chromiumArgs, option as optionOf } from "./browser_profile.mjs";
 
 const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const k = args.indexOf(name);
-  return k >= 0 ? args.splice(k, 2)[1] : fallback;
-};
+const option = (name, fallback) => optionOf(args, name, fallback);
 const runs = Number(option("--runs", "3"));
 const idleSeconds = Number(option("--idle-seconds", "30"));
 const wanted = option("--profiles", "1x,4x,6x").split(",");
 const build = resolve(args[0] ?? "build-web");
 
-// DevTools' own "Slow 4G" preset (1.6 Mbps and 150 ms, less DevTools'
-// factors 0.9 and 3.75), and a classroom's Wi-Fi: 100 Mbps shared by 40
-// devices, 20 ms. Throughput in bytes a second.
-const Slow4G = { latency: 150 * 3.75, downloadThroughput: 1.6e6 / 8 * 0.9, uploadThroughput: 750e3 / 8 * 0.9 };
-const Classroom = { latency: 20, downloadThroughput: 2.5e6 / 8, uploadThroughput: 2.5e6 / 8 };
 const profiles = [
   { key: "1x", name: "1x, no throttling", cpu: 1, network: null },
   { key: "4x", name: "4x + Slow 4G", cpu: 4, network: Slow4G },
@@ -67,9 +57,6 @@ const profiles = [
 ].filter((p) => wanted.includes(p.key));
 
 const viewport = { width: 1024, height: 768 };
-const chromiumArgs = ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox",
-                      "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                      "--no-first-run", "--disable-quic"];
 
 const layout = JSON.parse(await readFile(join(build, "window-facts.json"), "utf8"));
 const picture = await readFile(join(build, "site/crossing-100.png"));

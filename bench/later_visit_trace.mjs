@@ -15,29 +15,19 @@
 // and the first paint's time from the navigation's start.
 //
 //   node bench/later_visit_trace.mjs [SITE_FOLDER] [--runs N] [--keep trace.json]
-import { createRequire } from "node:module";
 import { mkdtemp, readFile, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { serve } from "../tests/web/server.mjs";
-
-const { chromium } = createRequire(new URL("../tests/web/package.json", import.meta.url))("playwright-core");
+import { Slow4G, chromium, chromiumArgs, option as optionOf } from "./browser_profile.mjs";
 
 const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const k = args.indexOf(name);
-  return k >= 0 ? args.splice(k, 2)[1] : fallback;
-};
+const option = (name, fallback) => optionOf(args, name, fallback);
 const runs = Number(option("--runs", "3"));
 const keep = option("--keep", null);
 const site = resolve(args[0] ?? "build-web/site");
 
-// As bench/first_visit.mjs: DevTools' Slow 4G, Chromium as it runs there.
-const Slow4G = { latency: 150 * 3.75, downloadThroughput: 1.6e6 / 8 * 0.9, uploadThroughput: 750e3 / 8 * 0.9 };
-const chromiumArgs = ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox",
-                      "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                      "--no-first-run", "--disable-quic"];
 
 // The main thread's events before the first paint, as the figures above.
 function figures(trace) {

@@ -31,7 +31,8 @@ import sys
 NEAR = 64
 
 
-def uleb(b, i):
+def leb(b, i, signed):
+    """The LEB128 number at b[i], and where it ends."""
     r = s = 0
     while True:
         x = b[i]
@@ -39,20 +40,17 @@ def uleb(b, i):
         r |= (x & 0x7F) << s
         s += 7
         if x < 0x80:
+            if signed and x & 0x40:
+                r -= 1 << s
             return r, i
+
+
+def uleb(b, i):
+    return leb(b, i, False)
 
 
 def sleb(b, i):
-    r = s = 0
-    while True:
-        x = b[i]
-        i += 1
-        r |= (x & 0x7F) << s
-        s += 7
-        if x < 0x80:
-            if x & 0x40:
-                r -= 1 << s
-            return r, i
+    return leb(b, i, True)
 
 
 def enc_uleb(v):
