@@ -38,6 +38,19 @@ web_environment() {
     export PATH=/usr/bin:$PATH
 }
 
+# desktop_build [TARGET...]: configures build/, the one desktop build folder
+# of scripts/run and scripts/test, the same way for both (Release, with the
+# benchmarks, which scripts/test builds and runs once: bench_smoke), so that
+# the folder is the same whichever ran first and neither builds again what
+# the other built; then builds TARGET (scripts/run: the program alone), or
+# everything.
+desktop_build() {
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DRUKATTO_BUILD_BENCHMARKS=ON >/dev/null
+    local targets=()
+    [ $# -eq 0 ] || targets=(--target "$@")
+    cmake --build build "${targets[@]}"
+}
+
 # The rest is for the cross builds (scripts/windows, scripts/web).
 
 # cross_qt_source NAME: stops NAME at once, before anything is installed or
