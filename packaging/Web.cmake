@@ -222,7 +222,15 @@ add_custom_command(OUTPUT ${site}/manifest.webmanifest
     COMMENT "The page's manifest, with the window's caption"
     VERBATIM)
 configure_file(${web}/mirror.js ${site}/mirror.js COPYONLY)
-configure_file(${web}/page.js ${site}/page.js COPYONLY)
+# The page's script, modules by job in page/, joined into the one classic
+# script the page loads (join_page.py): a module the page loaded as a
+# module would cost a first visit a round trip for each of its imports.
+file(GLOB _rukatto_page_modules CONFIGURE_DEPENDS ${web}/page/*.mjs)
+add_custom_command(OUTPUT ${site}/page.js
+    COMMAND /usr/bin/python3 ${web}/join_page.py ${web}/page/main.mjs ${site}/page.js
+    DEPENDS ${web}/join_page.py ${_rukatto_page_modules}
+    COMMENT "Joining the page's script"
+    VERBATIM)
 rukatto_render(OUTPUTS _rukatto_web_icons SVG ${PROJECT_SOURCE_DIR}/assets/icon.svg COMMENT "Rendering the page's icons"
                FILES ${site}/${_rukatto_icon} SIZES ${_rukatto_icon_sizes})
 
