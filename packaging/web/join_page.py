@@ -26,7 +26,7 @@ import re
 import sys
 from pathlib import Path
 
-IMPORT = re.compile(r'^import \{ ([\w$, ]+) \} from "\./([\w.-]+\.mjs)";$')
+IMPORT = re.compile(r'^import \{ ([\w$]+(?:, [\w$]+)*) \} from "\./([\w.-]+\.mjs)";$')
 EXPORT = re.compile(r"^export (?:async )?(?:function\*? |const |let |class )([\w$]+)")
 DECLARED = re.compile(r"^(?:export )?(?:async )?(?:function\*? |const |let |var |class )([\w$]+)")
 
@@ -59,7 +59,7 @@ def read(path):
             found = IMPORT.match(line)
             if not found:
                 fail(where, 'an import other than `import { a, b } from "./name.mjs";`')
-            imports.append(([name.strip() for name in found[1].split(",")], found[2]))
+            imports.append((found[1].split(", "), found[2]))
             continue
         if line.startswith("export"):
             found = EXPORT.match(line)
