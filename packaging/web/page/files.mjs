@@ -15,10 +15,15 @@
 //                    rukatto.wasm at build time (empty where the build
 //                    serves the module whole)
 //   data-pictures    the crossing's PNGs, one per screen scale, by name
-//                    ("crossing-125.png"), as JSON: each its size and
-//                    integrity
+//                    ("crossing-125.png") from the least scale up, as JSON:
+//                    each its size and integrity and, but the largest, upTo,
+//                    the largest pixel ratio the program draws from it
+//   data-most-ratio  the most pixel ratio the program reads, a pinch
+//                    counted in
 // and of rukatto.js's preload link (data-file="rukatto.js"): its href, its
-// size (data-size) and its integrity.
+// size (data-size) and its integrity. upTo and the most ratio are the
+// program's own (window-facts.json, from components/PictureScale.h and
+// window/PageZoom.h), so the page needs no copy of its rules.
 
 export function programFiles(script) {
   const data = script.dataset;
@@ -31,20 +36,16 @@ export function programFiles(script) {
     js: { name: "rukatto.js", address: link.getAttribute("href"), size: Number(link.dataset.size),
           integrity: link.getAttribute("integrity") },
     pictures: Object.fromEntries(Object.entries(JSON.parse(data.pictures))
-      .map(([name, { size, integrity }]) => [name, { name, address: name, size, integrity }])),
+      .map(([name, { size, integrity, upTo }]) => [name, { name, address: name, size, integrity, upTo }])),
+    mostRatio: Number(data.mostRatio),
   };
 }
 
 // The pixel ratio the program will read as it starts: a pinch counts in, up
-// to 4 (window/PageHost_web.js).
-export const startRatio = () => Math.min(4, window.devicePixelRatio * Math.max(1, window.visualViewport?.scale ?? 1));
+// to the most (window/PageHost_web.js).
+export const startRatio = (most) => Math.min(most, window.devicePixelRatio * Math.max(1, window.visualViewport?.scale ?? 1));
 
-// The crossing's PNG for a screen of this device pixel ratio, by the
-// program's own rule (components/PictureScale.h): the smallest scale that
-// is at least the ratio, else the largest.
-export function pictureFor(pictures, ratio) {
-  const scales = Object.keys(pictures).map((name) => [Number(/-(\d+)\.png$/.exec(name)[1]), name])
-    .sort(([a], [b]) => a - b);
-  const least = Math.ceil(ratio * 100 - 0.01);
-  return pictures[(scales.find(([percent]) => percent >= least) ?? scales.at(-1))[1]];
-}
+// The crossing's PNG the program draws from at this pixel ratio: the first
+// whose upTo reaches it, or the largest, which has none.
+export const pictureFor = (pictures, ratio) =>
+  Object.values(pictures).find(({ upTo }) => upTo === undefined || ratio <= upTo);

@@ -52,7 +52,7 @@ else
 function start(script) {
   watchPolicy();
   const files = programFiles(script);
-  const startPicture = pictureFor(files.pictures, startRatio());
+  const startPicture = pictureFor(files.pictures, startRatio(files.mostRatio));
   countBytesOf([files.wasm, files.js, startPicture]);
   quietClipboardPermissions();
   const classFile = fetchClassFile();
