@@ -71,8 +71,8 @@ void rukatto_page_announce(const char *text);
 // The accessible tree, as JSON, for the mirror; a reader's act comes back
 // through rukattoAct.
 void rukatto_mirror_update(const char *tree);
-// A pinch counted into the pixel ratio the program reads.
-void rukatto_zoom_count_pinch(void);
+// A pinch counted into the pixel ratio the program reads, up to mostRatio.
+void rukatto_zoom_count_pinch(int mostRatio);
 // rukattoRedraw at every change of the pixel ratio.
 void rukatto_zoom_redraw_on_ratio_change(void);
 // Fetches the font with all of JIS X 0208, handed to rukattoJis0208Font.

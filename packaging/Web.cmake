@@ -107,12 +107,15 @@ add_custom_command(OUTPUT ${site}/RukattoGothicJIS0208.ttf
 # The window's layout and the settings' defaults as JSON, the window's
 # facts, from a tool built for the host that makes the window as the
 # program does (rukatto_layout_dump, the top CMakeLists.txt): the page takes
-# the window's caption and least size from it, and the browser test reads
-# it. The same tool draws the window's first look, which the page shows
-# until the program has drawn.
+# the window's caption and least size from it, and which of the crossing's
+# scales the program draws from at a pixel ratio, and the browser test
+# reads it. The same tool draws the window's first look, which the page
+# shows until the program has drawn.
 set(RUKATTO_WINDOW_FACTS_JSON ${CMAKE_BINARY_DIR}/window-facts.json)
+list(JOIN RUKATTO_PICTURE_SCALES "," _rukatto_scale_list)
 add_custom_command(OUTPUT ${RUKATTO_WINDOW_FACTS_JSON} ${CMAKE_BINARY_DIR}/first-look.png
-    COMMAND rukatto_layout_dump --picture ${CMAKE_BINARY_DIR}/first-look.png > ${RUKATTO_WINDOW_FACTS_JSON}
+    COMMAND rukatto_layout_dump --picture ${CMAKE_BINARY_DIR}/first-look.png --picture-scales ${_rukatto_scale_list}
+            > ${RUKATTO_WINDOW_FACTS_JSON}
     DEPENDS rukatto_layout_dump
     COMMENT "The window's layout, the settings' defaults and the window's first look"
     VERBATIM)
@@ -222,7 +225,15 @@ add_custom_command(OUTPUT ${site}/manifest.webmanifest
     COMMENT "The page's manifest, with the window's caption"
     VERBATIM)
 configure_file(${web}/mirror.js ${site}/mirror.js COPYONLY)
-configure_file(${web}/page.js ${site}/page.js COPYONLY)
+# The page's script, modules by job in page/, joined into the one classic
+# script the page loads (join_page.py): a module the page loaded as a
+# module would cost a first visit a round trip for each of its imports.
+file(GLOB _rukatto_page_modules CONFIGURE_DEPENDS ${web}/page/*.mjs)
+add_custom_command(OUTPUT ${site}/page.js
+    COMMAND /usr/bin/python3 ${web}/join_page.py ${web}/page/main.mjs ${site}/page.js
+    DEPENDS ${web}/join_page.py ${_rukatto_page_modules}
+    COMMENT "Joining the page's script"
+    VERBATIM)
 rukatto_render(OUTPUTS _rukatto_web_icons SVG ${PROJECT_SOURCE_DIR}/assets/icon.svg COMMENT "Rendering the page's icons"
                FILES ${site}/${_rukatto_icon} SIZES ${_rukatto_icon_sizes})
 

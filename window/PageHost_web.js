@@ -33,18 +33,18 @@ mergeInto(LibraryManager.library, {
       rukattoWarnOnce("rukattoMirror: no mirror.js on the page, so a reader finds nothing of the program");
   },
 
-  rukatto_zoom_count_pinch: function () {
+  rukatto_zoom_count_pinch: function (mostRatio) {
     // A pinch enlarges the page without a word to the program, which draws
     // at the pixel ratio it reads from window.devicePixelRatio: the ratio
-    // counts the pinch in (up to 4, as the program's memory allows), and a
-    // pinch is told with a resize, as the browser's own zoom is.
+    // counts the pinch in (up to mostRatio, as the program's memory allows),
+    // and a pinch is told with a resize, as the browser's own zoom is.
     const own = Object.getOwnPropertyDescriptor(window, "devicePixelRatio");
     const viewport = window.visualViewport;
     if (own && own.get && own.configurable && viewport) {
       Object.defineProperty(window, "devicePixelRatio", {
         configurable: true,
         enumerable: own.enumerable,
-        get: () => Math.min(4, own.get.call(window) * Math.max(1, viewport.scale)),
+        get: () => Math.min(mostRatio, own.get.call(window) * Math.max(1, viewport.scale)),
       });
       let scale = viewport.scale;
       viewport.addEventListener("resize", () => {

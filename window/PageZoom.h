@@ -8,9 +8,15 @@
 // Browser only.
 namespace PageZoom {
 
+// The most pixel ratio the program draws at, a pinch counted in, as its
+// memory allows (packaging/Web.cmake). The page takes it from the window's
+// facts (packaging/web/layout_dump.cpp).
+inline constexpr int MostPixelRatio = 4;
+
 // Before the application is made, as Qt reads the pixel ratio when it makes
 // its screen: a pinch counts into the ratio (the browser counts only its own
-// zoom in), and is told with a resize, as the browser's zoom is.
+// zoom in), up to MostPixelRatio, and is told with a resize, as the
+// browser's zoom is.
 void countPinch();
 
 // Once the application has made its screen, so that Qt has followed a change

@@ -40,7 +40,7 @@ void redraw()
 
 void countPinch()
 {
-    rukatto_zoom_count_pinch();
+    rukatto_zoom_count_pinch(MostPixelRatio);
 }
 
 void redrawOnRatioChange()

@@ -12,6 +12,9 @@
 # its progress bar counts the bytes, and it starts no file but the build's;
 # so too each of the PICTURES beside the page in SITE (comma-separated names:
 # the crossing's PNGs, of which it fetches one for its screen's scale).
+# The page takes the program's rules for the picture it fetches from the
+# window's facts: the largest pixel ratio the program draws from each scale
+# of the crossing, and the most pixel ratio it draws at.
 # The page links its icons, the tab's (TAB_ICONS) and the home screen's
 # (TOUCH_ICON), and the manifest lists the installed app's (APP_ICONS): each
 # a size in pixels, the lists comma-separated, the file's name ICON with <n>
@@ -30,6 +33,7 @@ string(JSON RUKATTO_TITLE GET "${facts}" window Caption)
 string(JSON RUKATTO_WIDENED_WIDTH GET "${facts}" window ExpandedClientWidth)
 string(JSON RUKATTO_WINDOW_WIDTH GET "${facts}" window CollapsedClientWidth)
 string(JSON RUKATTO_WINDOW_HEIGHT GET "${facts}" window ClientHeight)
+string(JSON RUKATTO_MOST_PIXEL_RATIO GET "${facts}" window MostPixelRatio)
 # Where the program centres its window (PageFrame_web.cpp, by QRect's
 # centre): its left edge at (page - 1) / 2 less (window - 1) / 2, each
 # rounded down, and so its top.
@@ -110,14 +114,35 @@ if(DEFINED PROGRAM)
     string(SUBSTRING "${hash}" 0 16 RUKATTO_js_VERSION)
 endif()
 
-# As JSON, for page.js: {"crossing-100.png":{"size":...,"integrity":"..."},...}
+# As JSON, for the page's script (page/files.mjs), from the least scale up,
+# as the window's facts list them, each but the largest with the largest
+# pixel ratio the program draws from it:
+# {"crossing-100.png":{"size":...,"integrity":"...","upTo":1.0001...},...}
 if(DEFINED PICTURES)
     string(REPLACE "," ";" PICTURES "${PICTURES}")
+    string(JSON count LENGTH "${facts}" pictureScales)
+    list(LENGTH PICTURES pictures)
+    if(NOT count EQUAL pictures OR count EQUAL 0)
+        message(FATAL_ERROR "The window's facts name ${count} of the crossing's scales, the page ${pictures}")
+    endif()
     set(entries)
-    foreach(name IN LISTS PICTURES)
+    math(EXPR last "${count} - 1")
+    foreach(at RANGE ${last})
+        string(JSON percent GET "${facts}" pictureScales ${at} percent)
+        set(name ${PICTURES})
+        list(FILTER name INCLUDE REGEX "-${percent}[.]png$")
+        list(LENGTH name found)
+        if(NOT found EQUAL 1)
+            message(FATAL_ERROR "No one picture of the scale ${percent} among ${PICTURES}")
+        endif()
         file(SIZE ${SITE}/${name} size)
         integrity(${SITE}/${name} hash)
-        list(APPEND entries "\"${name}\":{\"size\":${size},\"integrity\":\"${hash}\"}")
+        set(entry "\"${name}\":{\"size\":${size},\"integrity\":\"${hash}\"")
+        string(JSON up_to ERROR_VARIABLE largest_scale GET "${facts}" pictureScales ${at} upTo)
+        if(NOT largest_scale)
+            string(APPEND entry ",\"upTo\":${up_to}")
+        endif()
+        list(APPEND entries "${entry}}")
     endforeach()
     list(JOIN entries "," RUKATTO_PICTURES)
     set(RUKATTO_PICTURES "{${RUKATTO_PICTURES}}")

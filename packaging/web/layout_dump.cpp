@@ -10,12 +10,19 @@
 // all of it, so a moved button, a larger window or a new default moves the
 // page and the test with it. With --picture, it also writes the window as it
 // first shows, drawn by the window itself, as a PNG at a pixel ratio of 1:
-// the page shows it until the program has drawn its own first frame.
+// the page shows it until the program has drawn its own first frame. The
+// page also picks the crossing's PNG by the program's own rules before the
+// program starts: the most pixel ratio the program draws at, with the
+// window's facts, and with --picture-scales (the crossing's scales in
+// percent, comma-separated) the largest ratio it draws from each scale
+// (pictureScales; the largest scale has none).
 //
-//   rukatto_layout_dump [--picture first-look.png] > window-facts.json
+//   rukatto_layout_dump [--picture first-look.png] [--picture-scales 100,125,...] > window-facts.json
 //
 // Runs on the offscreen platform; the window is made, never shown.
 
+#include "PageZoom.h"
+#include "PictureScale.h"
 #include "SettingsFile.h"
 #include "SignalState.h"
 #include "SignalView.h"
@@ -23,10 +30,57 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPixmap>
 #include <QTextStream>
+
+#include <optional>
+#include <set>
+
+namespace {
+
+// Each scale with the largest pixel ratio the program draws from it, by its
+// own rule (pictureScaleFor), but the largest, which it draws from above
+// that: halving between a ratio drawn from the scale and one drawn from a
+// larger until the two are neighbouring numbers.
+QJsonArray pictureScales(const std::set<int> &scales)
+{
+    QJsonArray out;
+    for (const int scale : scales) {
+        QJsonObject entry{{QStringLiteral("percent"), scale}};
+        if (scale != *scales.rbegin()) {
+            qreal drawn = 0;
+            qreal larger = *scales.rbegin();
+            for (qreal half = (drawn + larger) / 2; half > drawn && half < larger; half = (drawn + larger) / 2) {
+                if (pictureScaleFor(scales, half) <= scale)
+                    drawn = half;
+                else
+                    larger = half;
+            }
+            entry.insert(QStringLiteral("upTo"), drawn);
+        }
+        out.append(entry);
+    }
+    return out;
+}
+
+// "100,125,150": the scales, or none when any is not a whole percent.
+std::optional<std::set<int>> scalesIn(const QString &list)
+{
+    std::set<int> scales;
+    for (const QString &item : list.split(u',')) {
+        bool ok = false;
+        const int percent = item.toInt(&ok);
+        if (!ok || percent <= 0)
+            return std::nullopt;
+        scales.insert(percent);
+    }
+    return scales;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -53,6 +107,16 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "No picture of the window written (--picture FILE).\n";
         return 1;
     }
+    std::set<int> scales;
+    const qsizetype scaleList = args.indexOf(QStringLiteral("--picture-scales"));
+    if (scaleList > 0) {
+        const auto given = scaleList + 1 < args.size() ? scalesIn(args.at(scaleList + 1)) : std::nullopt;
+        if (!given) {
+            QTextStream(stderr) << "No scales (--picture-scales 100,125,...).\n";
+            return 1;
+        }
+        scales = *given;
+    }
     QJsonObject widgets;
     for (const QWidget *widget : form.findChildren<QWidget *>()) {
         if (widget->objectName().isEmpty())
@@ -67,13 +131,15 @@ int main(int argc, char **argv)
                              {QStringLiteral("CollapsedClientWidth"), TForm1::CollapsedClientWidth},
                              {QStringLiteral("ExpandedClientWidth"), TForm1::ExpandedClientWidth},
                              {QStringLiteral("ClientHeight"), TForm1::ClientHeight},
-                             {QStringLiteral("CoverColour"), CoverFill.name()}};
+                             {QStringLiteral("CoverColour"), CoverFill.name()},
+                             {QStringLiteral("MostPixelRatio"), PageZoom::MostPixelRatio}};
     QJsonObject defaults;
     for (const Setting &setting : Settings::All)
         defaults.insert(QString::fromLatin1(setting.key), setting.defaultValue);
     QTextStream(stdout) << QJsonDocument(QJsonObject{{QStringLiteral("window"), window},
                                                      {QStringLiteral("widgets"), widgets},
-                                                     {QStringLiteral("defaults"), defaults}})
+                                                     {QStringLiteral("defaults"), defaults},
+                                                     {QStringLiteral("pictureScales"), pictureScales(scales)}})
                                .toJson();
     return 0;
 }

@@ -13,6 +13,7 @@ import { isDeepStrictEqual } from "node:util";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { pathToFileURL } from "node:url";
+import { marks } from "../../packaging/web/page/marks.mjs";
 import { settingsKey } from "./page.mjs";
 import { BlinkSlack, blinkTimeline, droppedFrames, frameGaps, phases, startFrames } from "./frame_timing.mjs";
 import { cannotStart, classFile, policy, updateSetups } from "./server.mjs";
@@ -46,7 +47,7 @@ export const checks = [
     assert.equal(await page.evaluate(() => document.title), layout.window.Caption);
     // The start called nothing in the module's second part, which comes
     // after it.
-    assert.equal(await page.evaluate(() => performance.getEntriesByName("rukatto: second part fetched at once").length), 0,
+    assert.equal(await page.evaluate((mark) => performance.getEntriesByName(mark).length, marks.secondPartAtOnce), 0,
                  "the start called into the module's second part: scripts/start-functions writes the list of the first's anew");
     assert.equal((await server.errorLog()).slice(logged), "", "the server's error log");
     await shot(page, "collapsed-1x");
@@ -115,7 +116,7 @@ export const checks = [
       await page.load("/slow-deferred/");
       await page.click("ButtonSet");
       await page.waitForWindow((w) => w.expanded, "widened", 60000);
-      assert.equal(await page.evaluate(() => performance.getEntriesByName("rukatto: second part fetched at once").length), 1,
+      assert.equal(await page.evaluate((mark) => performance.getEntriesByName(mark).length, marks.secondPartAtOnce), 1,
                    "the second part was not fetched at once: 「せってい」 calls no function of it");
     } },
 

@@ -11,6 +11,7 @@
 // atspi_reader.py reads as Orca does; the other pages keep drivers on the
 // test's own environment.
 import { writeFile } from "node:fs/promises";
+import { marks } from "../../../packaging/web/page/marks.mjs";
 import { answered, freePort } from "../ports.mjs";
 import { startProcess, startSessionBus } from "../processes.mjs";
 
@@ -37,7 +38,7 @@ export const cannot = {
 export const engineFault = (error) => [
   /session deleted because of page crash or hang/,
   /page errors: RuntimeError: Out of bounds memory access/,
-  /for the first window[^]*module instantiated/,
+  new RegExp(`for the first window[^]*${marks.moduleInstantiated}`),
   /WebDriver POST \/session: The operation was aborted due to timeout/,
 ].some((fault) => fault.test(error?.message ?? ""));
 
