@@ -3,7 +3,7 @@
 
 // The browser build's first visit as a school's device makes it: the site of
 // a browser build (build-web/site) behind Debian's nginx with the site's
-// location block (tests/web/server.mjs), Debian's Chromium with a fresh
+// location block (webtools/server.mjs), Debian's Chromium with a fresh
 // profile for each first visit, the CPU slowed and the network shaped through
 // the DevTools protocol. Beside the program, in the same runs, "the floor": a
 // plain HTML page with no script, its picture inline, that shows the same
@@ -41,9 +41,9 @@ import { mkdtemp, readFile, readdir, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
-import { serve } from "../tests/web/server.mjs";
+import { serve } from "../webtools/server.mjs";
 
-const { chromium } = createRequire(new URL("../tests/web/package.json", import.meta.url))("playwright-core");
+const { chromium } = createRequire(new URL("../webtools/package.json", import.meta.url))("playwright-core");
 
 const args = process.argv.slice(2);
 const option = (name, fallback) => {

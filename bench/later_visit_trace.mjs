@@ -20,9 +20,9 @@ import { mkdtemp, readFile, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
-import { serve } from "../tests/web/server.mjs";
+import { serve } from "../webtools/server.mjs";
 
-const { chromium } = createRequire(new URL("../tests/web/package.json", import.meta.url))("playwright-core");
+const { chromium } = createRequire(new URL("../webtools/package.json", import.meta.url))("playwright-core");
 
 const args = process.argv.slice(2);
 const option = (name, fallback) => {

@@ -20,12 +20,12 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { fileURLToPath } from "node:url";
-import { Page } from "../../tests/web/page.mjs";
-import { startXvfb } from "../../tests/web/processes.mjs";
-import { serve } from "../../tests/web/server.mjs";
-import * as chromium from "../../tests/web/engines/chromium.mjs";
-import * as firefox from "../../tests/web/engines/firefox.mjs";
-import * as webkit from "../../tests/web/engines/webkit.mjs";
+import { Page } from "../../webtools/page.mjs";
+import { startXvfb } from "../../webtools/processes.mjs";
+import { serve } from "../../webtools/server.mjs";
+import * as chromium from "../../webtools/engines/chromium.mjs";
+import * as firefox from "../../webtools/engines/firefox.mjs";
+import * as webkit from "../../webtools/engines/webkit.mjs";
 
 const [build, out] = process.argv.slice(2);
 if (!build || !out) {
@@ -33,7 +33,7 @@ if (!build || !out) {
   process.exit(2);
 }
 const layout = JSON.parse(await readFile(join(build, "window-facts.json"), "utf8"));
-const inPage = `(${(await readFile(new URL("../../tests/web/in_page.js", import.meta.url), "utf8")).trim()})` +
+const inPage = `(${(await readFile(new URL("../../webtools/in_page.js", import.meta.url), "utf8")).trim()})` +
                `(${JSON.stringify(layout)});`;
 const server = await serve(join(build, "site"), inPage);
 const work = await mkdtemp(join(tmpdir(), "rukatto-profile-"));

@@ -13,10 +13,10 @@ import { isDeepStrictEqual } from "node:util";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { pathToFileURL } from "node:url";
-import { settingsKey } from "./page.mjs";
+import { settingsKey } from "../../webtools/page.mjs";
 import { BlinkSlack, blinkTimeline, droppedFrames, frameGaps, phases, startFrames } from "./frame_timing.mjs";
-import { cannotStart, classFile, policy, updateSetups } from "./server.mjs";
-import { settingsFile, Short } from "./settings_file.mjs";
+import { cannotStart, classFile, policy, updateSetups } from "../../webtools/server.mjs";
+import { settingsFile, Short } from "../../webtools/settings_file.mjs";
 
 const ShortTimes = settingsFile(Short);
 // How far a phase or the blinking phase may be off: what a busy two-core
