@@ -5,7 +5,8 @@
 // region says, 「－」 and 「★」, the keyboard and Tab, touch, and the
 // program's end by 「おしまい」.
 import assert from "node:assert/strict";
-import { BlinkSlack, blinkTimeline, droppedFrames, frameGaps, phases } from "../frame_timing.mjs";
+import { blinkOff, blinkSteps, blinkTimeline, cycleFrom, droppedFrames, frameGaps, mixedStates, phaseOff, phases }
+  from "../frame_timing.mjs";
 import { Short } from "../../../webtools/settings_file.mjs";
 import { ShortTimes, noStepFor, switchMode, waitForBox } from "./steps.mjs";
 
@@ -32,30 +33,15 @@ export const checks = [
       figures.frameGapsMs = gaps.text;
       note("animation frames: " + gaps.text);
       const seen = phases(samples);
-      const problems = [];
-      // Every frame a child could see: one car lamp, at most one walk lamp.
-      // A frame with more fails whatever its length; the times below are
-      // read with it counted to the state before.
-      const whole = ([state]) => /^[BYR]\/[RB-]$/.test(state);
-      for (const [state, ms, at] of seen.filter((p) => !whole(p)))
-        problems.push(`${state} lit at ${at} ms for ${ms} ms`);
-      const timed = [];
-      for (const p of seen) {
-        if (whole(p) && timed[timed.length - 1]?.[0] !== p[0])
-          timed.push([...p]);
-        else if (timed.length)
-          timed[timed.length - 1][1] += p[1];
-      }
-      const cycle = timed.slice(timed.findIndex(([s]) => s === "Y/R"));
+      const cycle = cycleFrom(seen);
       // What frames the browser dropped around a state's start and end widen
       // what its time may be off by (frame_timing.mjs).
       const dropped = droppedFrames(frames);
+      const problems = mixedStates(seen);
       const expect = (i, state, ms, what) => {
-        const [seenState, seenMs, at] = cycle[i] ?? [];
-        const slack = seenState === undefined ? 0 : PhaseSlack + dropped(at) + dropped(at + seenMs);
-        if (seenState !== state || Math.abs(seenMs - ms) > slack)
-          problems.push(`${what}: expected ${state} for ${ms} ms, saw ${seenState} for ${seenMs} ms` +
-                        (slack > PhaseSlack ? ` (${Math.round(slack)} ms allowed for dropped frames)` : ""));
+        const problem = phaseOff(cycle[i], state, ms, what, { slack: PhaseSlack, dropped });
+        if (problem)
+          problems.push(problem);
       };
       // The walk lamp stays lit into the blinking phase for two blink
       // intervals before it first goes dark, so walking shows that much
@@ -63,33 +49,9 @@ export const checks = [
       expect(0, "Y/R", SequenceN, "car yellow");
       expect(1, "R/R", SequenceS, "all red");
       expect(2, "R/B", SequenceN + 2 * Tenmetsu, "walking");
-      // Then dark and lit by turns, an interval each, to the end of its
-      // phase. On a busy machine a tick may come late and the next on time,
-      // or the browser skip frames, so a lit or dark spell of a few
-      // milliseconds may go unseen: then the ones around it run together.
-      // A frame with both walk lamps lit still fails, above.
-      let i = 3;
-      while (cycle[i] && (cycle[i][0] === "R/B" || cycle[i][0] === "R/-"))
-        ++i;
-      const blink = cycle.slice(3, i);
+      const { blink, next: i } = blinkSteps(cycle, 3);
       note("blink: " + blinkTimeline(blink, frames, Tenmetsu));
-      const blinking = 2 * Tenmetsu + blink.reduce((sum, [, ms]) => sum + ms, 0);
-      if (blink.length < 5 || blink[0][0] !== "R/-")
-        problems.push("the walk lamp did not blink");
-      // Each step lasts one interval, or three where a spell too short for
-      // any frame to show went unseen between the two around it; give or
-      // take BlinkSlack and what frames dropped at its ends hide. The last
-      // step has no floor: it ends with the phase, on the phase timer's own
-      // schedule, while the blink counts from when the tick that began the
-      // blinking came, so that tick's lateness (walking shows as much
-      // longer) comes off the last step.
-      const offTime = blink.filter(([, ms, at], k) => (ms < 20 && k < blink.length - 1) ||
-                                   ms > 3 * Tenmetsu + BlinkSlack + dropped(at) + dropped(at + ms));
-      if (offTime.length)
-        problems.push("blink steps off their time: " + offTime.map(([state, ms, at]) => `${state} at ${at} for ${ms} ms`).join(", "));
-      const [, lastMs = 0, lastAt = 0] = blink.at(-1) ?? [];
-      if (Math.abs(blinking - SequenceN) > PhaseSlack + dropped(blink[0]?.[2] ?? 0) + dropped(lastAt + lastMs))
-        problems.push(`the blinking phase lasted ${blinking} ms`);
+      problems.push(...blinkOff(blink, { interval: Tenmetsu, phaseMs: SequenceN, slack: PhaseSlack, dropped }));
       expect(i, "R/R", SequenceS, "all red after blinking");
       expect(i + 1, "B/R", SequenceN, "car blue");
       assert.deepEqual(problems, [], problems.join("; ") +
