@@ -9,9 +9,9 @@
 // the start, then 「★」 by the keyboard and the mouse through a whole cycle,
 // and Tab. Each run's profile comes from the module's own memory
 // (__write_profile); Binaryen's wasm-split merges them, and splits the
-// link's whole module with its names (rukatto.wasm.orig) by them, as the
-// build splits it (split_module.cmake), naming the functions any of them
-// ran. The teacher's panel is left to the second part.
+// link's whole module with its names (rukatto.wasm.orig) by them
+// (profile_functions.cmake), as the build splits it by the list
+// (split_module.cmake), naming the functions any of them ran. The teacher's panel is left to the second part.
 //
 //   node packaging/web/start_functions.mjs BUILD_FOLDER OUT_FILE
 import { execFileSync } from "node:child_process";
@@ -100,7 +100,7 @@ try {
   execFileSync("cmake", ["-DWASM_SPLIT=wasm-split", `-DMODULE=${join(build, "rukatto.wasm.orig")}`,
                          `-DPROFILE=${merged}`, `-DKEPT=${kept}`, `-DPRIMARY=${join(work, "first.wasm")}`,
                          `-DDEFERRED=${join(work, "second.wasm")}`,
-                         "-P", fileURLToPath(new URL("split_module.cmake", import.meta.url))], { stdio: "inherit" });
+                         "-P", fileURLToPath(new URL("profile_functions.cmake", import.meta.url))], { stdio: "inherit" });
   // Sorted, so that a new list differs from the old by what changed.
   const names = (await readFile(kept, "utf8")).split("\n").filter(Boolean).sort();
   await writeFile(out, names.join("\n") + "\n");
