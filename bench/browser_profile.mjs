@@ -5,7 +5,7 @@
 // as DevTools shapes it, and their options on the command line.
 import { createRequire } from "node:module";
 
-export const { chromium } = createRequire(new URL("../tests/web/package.json", import.meta.url))("playwright-core");
+export const { chromium } = createRequire(new URL("../webtools/package.json", import.meta.url))("playwright-core");
 
 // DevTools' own "Slow 4G" preset (1.6 Mbps and 150 ms, less DevTools'
 // factors 0.9 and 3.75), and a classroom's Wi-Fi: 100 Mbps shared by 40

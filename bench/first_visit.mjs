@@ -3,7 +3,7 @@
 
 // The browser build's first visit as a school's device makes it: the site of
 // a browser build (build-web/site) behind Debian's nginx with the site's
-// location block (tests/web/server.mjs), Debian's Chromium with a fresh
+// location block (webtools/server.mjs), Debian's Chromium with a fresh
 // profile for each first visit, the CPU slowed and the network shaped through
 // the DevTools protocol. Beside the program, in the same runs, "the floor": a
 // plain HTML page with no script, its picture inline, that shows the same
@@ -40,7 +40,7 @@ import { mkdtemp, readFile, readdir, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
-import { serve } from "../tests/web/server.mjs";
+import { serve } from "../webtools/server.mjs";
 import { Classroom, Slow4G, chromium, chromiumArgs, option as optionOf } from "./browser_profile.mjs";
 
 const args = process.argv.slice(2);

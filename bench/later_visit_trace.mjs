@@ -19,7 +19,7 @@ import { mkdtemp, readFile, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
-import { serve } from "../tests/web/server.mjs";
+import { serve } from "../webtools/server.mjs";
 import { Slow4G, chromium, chromiumArgs, option as optionOf } from "./browser_profile.mjs";
 
 const args = process.argv.slice(2);

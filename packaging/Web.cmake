@@ -176,8 +176,8 @@ else()
                 -DDEFERRED=${_rukatto_program}/rukatto.deferred.wasm -P ${web}/split_module.cmake
         COMMAND /usr/bin/python3 ${web}/defer_tables.py ${_rukatto_map} ${web}/deferred_tables.txt
                 ${_rukatto_program}/rukatto.wasm ${_rukatto_program}/rukatto.deferred.wasm
-        DEPENDS rukatto ${RUKATTO_WASM_START_FUNCTIONS} ${web}/split_module.cmake ${web}/defer_tables.py
-                ${web}/deferred_tables.txt
+        DEPENDS rukatto ${RUKATTO_WASM_START_FUNCTIONS} ${web}/split_module.cmake ${web}/wasm_split.cmake
+                ${web}/defer_tables.py ${web}/deferred_tables.txt
         COMMENT "Splitting the module: the start's functions and the data they read, and the rest"
         VERBATIM)
 endif()

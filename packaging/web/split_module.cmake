@@ -12,39 +12,11 @@
 #
 # Names in the list that the module does not have (a list older than the
 # code) are counted, not listed; the functions they stood for come with the
-# rest.
-#
-# With -DPROFILE=<merged profile> -DKEPT=<file> in place of FUNCTIONS, the
-# split follows what an instrumented build of the module wrote as it ran
-# (start_functions.mjs), and KEPT gets the names of the functions it keeps,
-# one a line.
+# rest. scripts/start-functions writes the list from what the start called
+# (profile_functions.cmake).
 
-if(DEFINED PROFILE)
-    set(by --profile=${PROFILE} --verbose)
-else()
-    set(by --keep-funcs=@${FUNCTIONS})
-endif()
-execute_process(
-    COMMAND ${WASM_SPLIT} ${MODULE} ${by} -o1 ${PRIMARY} -o2 ${DEFERRED}
-            --export-prefix=% --enable-mutable-globals --enable-bulk-memory --enable-sign-ext
-            --enable-nontrapping-float-to-int
-    RESULT_VARIABLE failed
-    OUTPUT_VARIABLE said
-    ERROR_VARIABLE said)
-if(failed)
-    message(FATAL_ERROR "wasm-split failed (${failed}):\n${said}")
-endif()
-if(DEFINED PROFILE)
-    # Names escape their spaces (\20), so ", " parts them.
-    string(REGEX MATCH "Keeping functions: [^\n]*" kept "${said}")
-    if(NOT kept)
-        message(FATAL_ERROR "wasm-split named no functions to keep")
-    endif()
-    string(REPLACE "Keeping functions: " "" kept "${kept}")
-    string(REPLACE ", " "\n" kept "${kept}")
-    file(WRITE ${KEPT} "${kept}\n")
-    return()
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/wasm_split.cmake)
+wasm_split(said --keep-funcs=@${FUNCTIONS})
 string(REGEX MATCHALL "warning: function [^\n]* does not exist" gone "${said}")
 list(LENGTH gone gone)
 string(REGEX REPLACE "warning: function [^\n]* does not exist\n?" "" said "${said}")

@@ -9,9 +9,9 @@
 // the start, then 「★」 by the keyboard and the mouse through a whole cycle,
 // and Tab. Each run's profile comes from the module's own memory
 // (__write_profile); Binaryen's wasm-split merges them, and splits the
-// link's whole module with its names (rukatto.wasm.orig) by them, as the
-// build splits it (split_module.cmake), naming the functions any of them
-// ran. The teacher's panel is left to the second part.
+// link's whole module with its names (rukatto.wasm.orig) by them
+// (profile_functions.cmake), as the build splits it by the list
+// (split_module.cmake), naming the functions any of them ran. The teacher's panel is left to the second part.
 //
 //   node packaging/web/start_functions.mjs BUILD_FOLDER OUT_FILE
 import { execFileSync } from "node:child_process";
@@ -20,12 +20,12 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { fileURLToPath } from "node:url";
-import { Page } from "../../tests/web/page.mjs";
-import { startXvfb } from "../../tests/web/processes.mjs";
-import { serve } from "../../tests/web/server.mjs";
-import * as chromium from "../../tests/web/engines/chromium.mjs";
-import * as firefox from "../../tests/web/engines/firefox.mjs";
-import * as webkit from "../../tests/web/engines/webkit.mjs";
+import { Page } from "../../webtools/page.mjs";
+import { startXvfb } from "../../webtools/processes.mjs";
+import { serve } from "../../webtools/server.mjs";
+import * as chromium from "../../webtools/engines/chromium.mjs";
+import * as firefox from "../../webtools/engines/firefox.mjs";
+import * as webkit from "../../webtools/engines/webkit.mjs";
 
 const [build, out] = process.argv.slice(2);
 if (!build || !out) {
@@ -33,7 +33,7 @@ if (!build || !out) {
   process.exit(2);
 }
 const layout = JSON.parse(await readFile(join(build, "window-facts.json"), "utf8"));
-const inPage = `(${(await readFile(new URL("../../tests/web/in_page.js", import.meta.url), "utf8")).trim()})` +
+const inPage = `(${(await readFile(new URL("../../webtools/in_page.js", import.meta.url), "utf8")).trim()})` +
                `(${JSON.stringify(layout)});`;
 const server = await serve(join(build, "site"), inPage);
 const work = await mkdtemp(join(tmpdir(), "rukatto-profile-"));
@@ -100,7 +100,7 @@ try {
   execFileSync("cmake", ["-DWASM_SPLIT=wasm-split", `-DMODULE=${join(build, "rukatto.wasm.orig")}`,
                          `-DPROFILE=${merged}`, `-DKEPT=${kept}`, `-DPRIMARY=${join(work, "first.wasm")}`,
                          `-DDEFERRED=${join(work, "second.wasm")}`,
-                         "-P", fileURLToPath(new URL("split_module.cmake", import.meta.url))], { stdio: "inherit" });
+                         "-P", fileURLToPath(new URL("profile_functions.cmake", import.meta.url))], { stdio: "inherit" });
   // Sorted, so that a new list differs from the old by what changed.
   const names = (await readFile(kept, "utf8")).split("\n").filter(Boolean).sort();
   await writeFile(out, names.join("\n") + "\n");

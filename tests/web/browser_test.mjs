@@ -21,12 +21,12 @@ import assert from "node:assert/strict";
 import { mkdir, readFile } from "node:fs/promises";
 import { join } from "node:path";
 import { checks } from "./checks.mjs";
-import { Page } from "./page.mjs";
-import { startXvfb } from "./processes.mjs";
-import { serve } from "./server.mjs";
-import * as chromium from "./engines/chromium.mjs";
-import * as firefox from "./engines/firefox.mjs";
-import * as webkit from "./engines/webkit.mjs";
+import { Page } from "../../webtools/page.mjs";
+import { startXvfb } from "../../webtools/processes.mjs";
+import { serve } from "../../webtools/server.mjs";
+import * as chromium from "../../webtools/engines/chromium.mjs";
+import * as firefox from "../../webtools/engines/firefox.mjs";
+import * as webkit from "../../webtools/engines/webkit.mjs";
 
 const allEngines = [chromium, webkit, firefox];
 const args = process.argv.slice(2);
@@ -49,7 +49,7 @@ const engines = engineNames.length ? engineNames.map((n) => allEngines.find((e) 
 const selected = checks.filter((c) => !only.length || only.some((o) => c.name.includes(o)));
 
 const layout = JSON.parse(await readFile(factsFile, "utf8"));
-const inPage = `(${(await readFile(new URL("in_page.js", import.meta.url), "utf8")).trim()})(${JSON.stringify(layout)});`;
+const inPage = `(${(await readFile(new URL("../../webtools/in_page.js", import.meta.url), "utf8")).trim()})(${JSON.stringify(layout)});`;
 const server = await serve(site, inPage);
 if (shots)
   await mkdir(shots, { recursive: true });

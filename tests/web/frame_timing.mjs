@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // How long the lamps showed each state in the browser, read against its
-// animation frames, for the phase check (checks.mjs). A state starts
+// animation frames, for the phase check (checks/signal.mjs). A state starts
 // somewhere in the frame gap before the first frame that shows it: frames
 // the browser dropped there (a gap longer than usual) widen what its
 // measured time may be off by, a late tick of the program's does not.
@@ -60,4 +60,77 @@ export function blinkTimeline(blink, frames, interval) {
     const verdict = Math.abs(ms - interval) <= BlinkSlack ? "" : Math.max(...gaps) > 1.5 * usual ? ", dropped frames" : ", late tick";
     return `${s} at ${at} for ${ms} (frame gaps ${gaps.map(Math.round).join("/")}${verdict})`;
   }).join("; ");
+}
+
+// Every frame a child could see: one car lamp, at most one walk lamp
+// ("B/R", "R/-").
+const whole = ([state]) => /^[BYR]\/[RB-]$/.test(state);
+
+// The states seen with more lamps lit, each a problem whatever its length.
+export const mixedStates = (seen) =>
+  seen.filter((p) => !whole(p)).map(([state, ms, at]) => `${state} lit at ${at} ms for ${ms} ms`);
+
+// The states seen as they are timed, from the first car yellow: a state
+// with more lamps lit counts to the state before it (mixedStates fails it
+// apart), and the same state again runs on.
+export function cycleFrom(seen) {
+  const timed = [];
+  for (const p of seen) {
+    if (whole(p) && timed[timed.length - 1]?.[0] !== p[0])
+      timed.push([...p]);
+    else if (timed.length)
+      timed[timed.length - 1][1] += p[1];
+  }
+  return timed.slice(timed.findIndex(([s]) => s === "Y/R"));
+}
+
+// Whether a timed state (of cycleFrom) is `state` for `ms`, give or take
+// `slack` and what the browser dropped at its start and end (dropped, of
+// droppedFrames): a problem, or null.
+export function phaseOff(timed, state, ms, what, { slack, dropped }) {
+  const [seenState, seenMs, at] = timed ?? [];
+  const allowed = seenState === undefined ? 0 : slack + dropped(at) + dropped(at + seenMs);
+  if (seenState === state && Math.abs(seenMs - ms) <= allowed)
+    return null;
+  return `${what}: expected ${state} for ${ms} ms, saw ${seenState} for ${seenMs} ms` +
+         (allowed > slack ? ` (${Math.round(allowed)} ms allowed for dropped frames)` : "");
+}
+
+// The walk lamp's blink steps, from the timed state at `from` on: dark and
+// lit by turns, an interval each, to the end of its phase. On a busy
+// machine a tick may come late and the next on time, or the browser skip
+// frames, so a lit or dark spell of a few milliseconds may go unseen: then
+// the ones around it run together. A frame with both walk lamps lit still
+// fails (mixedStates). The steps, and the index of the state after them.
+export function blinkSteps(cycle, from) {
+  let next = from;
+  while (cycle[next] && (cycle[next][0] === "R/B" || cycle[next][0] === "R/-"))
+    ++next;
+  return { blink: cycle.slice(from, next), next };
+}
+
+// What is wrong with the blinking phase (blinkSteps' steps, at `interval`,
+// for a phase of `phaseMs` that counts two intervals of walking before
+// them), each a problem: no blinking, steps off their time, or the phase
+// off its length beyond `slack` and the frames dropped at its ends.
+export function blinkOff(blink, { interval, phaseMs, slack, dropped }) {
+  const problems = [];
+  const blinking = 2 * interval + blink.reduce((sum, [, ms]) => sum + ms, 0);
+  if (blink.length < 5 || blink[0][0] !== "R/-")
+    problems.push("the walk lamp did not blink");
+  // Each step lasts one interval, or three where a spell too short for
+  // any frame to show went unseen between the two around it; give or
+  // take BlinkSlack and what frames dropped at its ends hide. The last
+  // step has no floor: it ends with the phase, on the phase timer's own
+  // schedule, while the blink counts from when the tick that began the
+  // blinking came, so that tick's lateness (walking shows as much
+  // longer) comes off the last step.
+  const offTime = blink.filter(([, ms, at], k) => (ms < 20 && k < blink.length - 1) ||
+                               ms > 3 * interval + BlinkSlack + dropped(at) + dropped(at + ms));
+  if (offTime.length)
+    problems.push("blink steps off their time: " + offTime.map(([state, ms, at]) => `${state} at ${at} for ${ms} ms`).join(", "));
+  const [, lastMs = 0, lastAt = 0] = blink.at(-1) ?? [];
+  if (Math.abs(blinking - phaseMs) > slack + dropped(blink[0]?.[2] ?? 0) + dropped(lastAt + lastMs))
+    problems.push(`the blinking phase lasted ${blinking} ms`);
+  return problems;
 }

@@ -15,7 +15,7 @@
 import { request } from "node:http";
 import { readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
-import { serve, workersFiles } from "./server.mjs";
+import { serve, workersFiles } from "../../webtools/server.mjs";
 
 const site = process.argv[2];
 const server = await serve(site, null);

@@ -31,7 +31,7 @@ import { answered, freePort } from "./ports.mjs";
 import { startProcess } from "./processes.mjs";
 import { settingsFile, Short } from "./settings_file.mjs";
 
-const web = join(dirname(fileURLToPath(import.meta.url)), "../../packaging/web");
+const web = join(dirname(fileURLToPath(import.meta.url)), "../packaging/web");
 
 // Copies of the site on the same host, by folder: "class3" has a class's
 // settings file (`classFile`), "broken" one the server fails to send. The

@@ -11,7 +11,7 @@
 // atspi_reader.py reads as Orca does; the other pages keep drivers on the
 // test's own environment.
 import { writeFile } from "node:fs/promises";
-import { marks } from "../../../packaging/web/page/marks.mjs";
+import { marks } from "../../packaging/web/page/marks.mjs";
 import { answered, freePort } from "../ports.mjs";
 import { startProcess, startSessionBus } from "../processes.mjs";
 
