@@ -3,7 +3,7 @@
 
 #include "PageFont.h"
 
-#include "WebPage.h"
+#include "PageHost_web.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -11,8 +11,6 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QMessageBox>
-
-#include <emscripten/bind.h>
 
 #include <string>
 
@@ -35,18 +33,6 @@ void useFamily(const QString &family)
     QFont font = QGuiApplication::font();
     font.setFamilies({family});
     QGuiApplication::setFont(font);
-}
-
-void jis0208Arrived(const std::string &bytes)
-{
-    if (s_hasJis0208)
-        return;
-    const QString family = familyOf(
-        QFontDatabase::addApplicationFontFromData(QByteArray(bytes.data(), qsizetype(bytes.size()))));
-    if (family.isEmpty())
-        return;
-    s_hasJis0208 = true;
-    useFamily(family);
 }
 
 // Asks for the font with all of JIS X 0208 whenever a box shows a character
@@ -92,7 +78,14 @@ void install()
 
 } // namespace PageFont
 
-EMSCRIPTEN_BINDINGS(rukatto_page_font)
+void PageHost::FromPage::jis0208Font(const std::string &bytes)
 {
-    emscripten::function("rukattoJis0208Font", &PageFont::jis0208Arrived);
+    if (PageFont::s_hasJis0208)
+        return;
+    const QString family = PageFont::familyOf(
+        QFontDatabase::addApplicationFontFromData(QByteArray(bytes.data(), qsizetype(bytes.size()))));
+    if (family.isEmpty())
+        return;
+    PageFont::s_hasJis0208 = true;
+    PageFont::useFamily(family);
 }
