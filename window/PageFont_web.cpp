@@ -3,6 +3,7 @@
 
 #include "PageFont.h"
 
+#include "FallbackWarning.h"
 #include "PageHost_web.h"
 
 #include <QApplication>
@@ -68,9 +69,12 @@ private:
 
 void install()
 {
-    const QString family = familyOf(QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/RukattoGothic.ttf")));
-    if (family.isEmpty())
+    const QString font = QStringLiteral(":/fonts/RukattoGothic.ttf");
+    const QString family = familyOf(QFontDatabase::addApplicationFont(font));
+    if (family.isEmpty()) {
+        warnFallback(QStringLiteral("%1: not a font that loads; the program has no font for its texts").arg(font));
         return;
+    }
     QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), family);
     useFamily(family);
     qApp->installEventFilter(new Jis0208WhenNeeded(qApp));
@@ -84,8 +88,11 @@ void PageHost::FromPage::jis0208Font(const std::string &bytes)
         return;
     const QString family = PageFont::familyOf(
         QFontDatabase::addApplicationFontFromData(QByteArray(bytes.data(), qsizetype(bytes.size()))));
-    if (family.isEmpty())
+    if (family.isEmpty()) {
+        warnFallback(QStringLiteral("RukattoGothicJIS0208.ttf: not a font that loads; the boxes keep their empty "
+                                    "squares where its characters are"));
         return;
+    }
     PageFont::s_hasJis0208 = true;
     PageFont::useFamily(family);
 }
