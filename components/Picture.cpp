@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #ifdef RUKATTO_PNG_PICTURES
+#include "FallbackWarning.h"
 #include "PictureFiles.h"
 #include "PictureScale.h"
 
@@ -58,9 +59,15 @@ const QPixmap &Picture::rendered(qreal devicePixelRatio)
             });
         }
         const QSize pixels = (QSizeF(m_size) * devicePixelRatio).toSize();
-        QImage image = QImage::fromData(drawn ? PictureFiles::png(m_folder, drawn) : QByteArray(), "PNG");
+        const QByteArray png = drawn ? PictureFiles::png(m_folder, drawn) : QByteArray();
+        QImage image = QImage::fromData(png, "PNG");
         if (image.isNull()) {
             // No PNG: an empty picture, as from an SVG that cannot be read.
+            // Where there were no bytes, PictureFiles has said why.
+            if (!png.isEmpty())
+                warnFallback(QStringLiteral("%1 at %2 %: its PNG does not decode; the picture is drawn empty")
+                                 .arg(m_folder)
+                                 .arg(drawn));
             image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);
         } else if (image.size() != pixels) {

@@ -3,6 +3,8 @@
 
 #include "PictureFiles.h"
 
+#include "FallbackWarning.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -30,7 +32,12 @@ std::set<int> atHand(const QString &folder)
 QByteArray png(const QString &folder, int percent)
 {
     QFile file(QStringLiteral("%1/%2.png").arg(folder).arg(percent));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (!file.open(QIODevice::ReadOnly)) {
+        warnFallback(QStringLiteral("%1: not in the program (%2); the picture is drawn empty")
+                         .arg(file.fileName(), file.errorString()));
+        return {};
+    }
+    return file.readAll();
 }
 
 void request(const QString &, int, QObject *, std::function<void()>)

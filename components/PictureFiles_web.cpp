@@ -3,7 +3,7 @@
 
 #include "PictureFiles.h"
 
-#include "WebPage.h"
+#include "PictureFiles_web.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,7 +20,7 @@
 // while the program downloads, checks it against the build's hash and hands
 // it over before the program starts. Any other, on a zoom or a move to a
 // screen of another scale, the page fetches when asked, checked the same
-// way, and hands it back, or says it could not (WebPage.h). The service
+// way, and hands it back, or says it could not (PictureFiles_web.h). The service
 // worker keeps every scale, so offline one comes from its cache.
 
 namespace PictureFiles {
@@ -55,7 +55,9 @@ void takeHanded(const QString &folder)
     }
 }
 
-void arrived(const std::string &name, const std::string &bytes)
+} // namespace
+
+void FromPage::arrived(const std::string &name, const std::string &bytes)
 {
     const QString file = QString::fromStdString(name);
     s_pngs.insert_or_assign(file, QByteArray(bytes.data(), qsizetype(bytes.size())));
@@ -70,14 +72,11 @@ void arrived(const std::string &name, const std::string &bytes)
     }
 }
 
-// Not to be had (offline before the worker kept it, or not the build's):
-// asked again at the next change of scale.
-void missing(const std::string &name)
+// Asked again at the next change of scale.
+void FromPage::missing(const std::string &name)
 {
     s_waiting.erase(QString::fromStdString(name));
 }
-
-} // namespace
 
 std::set<int> scales(const QString &)
 {
@@ -122,6 +121,6 @@ void request(const QString &folder, int percent, QObject *context, std::function
 
 EMSCRIPTEN_BINDINGS(rukatto_picture_files)
 {
-    emscripten::function("rukattoPictureArrived", &PictureFiles::arrived);
-    emscripten::function("rukattoPictureMissing", &PictureFiles::missing);
+    emscripten::function("rukattoPictureArrived", &PictureFiles::FromPage::arrived);
+    emscripten::function("rukattoPictureMissing", &PictureFiles::FromPage::missing);
 }

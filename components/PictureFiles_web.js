@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The page's side of components/PictureFiles_web.cpp: an Emscripten library
-// linked into the browser build (components/CMakeLists.txt), its functions
-// declared in components/WebPage.h.
+// linked into the browser build (components/CMakeLists.txt), its exchange
+// with the program, both ways, declared in components/PictureFiles_web.h.
 mergeInto(LibraryManager.library, {
   // The PNGs the page fetched as the program downloaded, by name.
   $rukattoPictures: "={}",

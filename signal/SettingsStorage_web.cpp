@@ -4,9 +4,9 @@
 #include "SettingsStorage.h"
 
 #include "SettingsFile.h"
+#include "SettingsStorage_web.h"
 #include "SettingsText.h"
 #include "SignalState.h"
-#include "WebPage.h"
 
 #include <optional>
 
@@ -22,7 +22,7 @@
 //
 // A school sets a whole class as a desktop folder's file sets every copy made
 // of it: with a rukatto.ini beside the page, which the page fetches before
-// the program starts (WebPage.h). A device reads it until it has saved a
+// the program starts (SettingsStorage_web.h). A device reads it until it has saved a
 // file of its own; its first save starts from the class's file, as a desktop
 // save keeps what else the file holds.
 

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The page's side of signal/SettingsStorage_web.cpp: an Emscripten library
-// linked into the browser build (signal/CMakeLists.txt), its functions
-// declared in components/WebPage.h.
+// linked into the browser build (signal/CMakeLists.txt), its exchange with
+// the program declared in signal/SettingsStorage_web.h.
 mergeInto(LibraryManager.library, {
   // The class's settings file as the page fetched it, or null.
   $rukattoClassFile: "=null",

@@ -22,6 +22,7 @@
 #include <QObject>
 #include <QPainter>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,6 +48,8 @@ struct Files
     QSize logical = LogicalSize;
     std::set<int> scales;
     std::set<int> atHand;
+    // At hand, but bytes that are no PNG.
+    std::set<int> broken;
     // Each request, in order, and who waits for which scale.
     std::vector<int> asked;
     std::map<int, std::vector<std::pair<QPointer<QObject>, std::function<void()>>>> waiting;
@@ -83,6 +86,8 @@ QByteArray png(const QString &, int percent)
 {
     if (!s_files.atHand.contains(percent))
         return {};
+    if (s_files.broken.contains(percent))
+        return QByteArrayLiteral("not a PNG");
     // Rounded as the build rounds it.
     QImage image((QSizeF(s_files.logical) * (percent / 100.0)).toSize(), QImage::Format_RGB32);
     image.fill(colourOf(percent));
@@ -133,6 +138,8 @@ private slots:
     void drawnAnewOnceItsScaleHasCome();
     void sizeFromTheSmallestAtHand_data();
     void sizeFromTheSmallestAtHand();
+    void aPngThatDoesNotDecodeIsWarnedOfOnce_data();
+    void aPngThatDoesNotDecodeIsWarnedOfOnce();
 };
 
 namespace {
@@ -300,6 +307,41 @@ void TestPicture::sizeFromTheSmallestAtHand()
     Picture picture(QStringLiteral("MainImg"), QStringLiteral(":/crossing.svg"), nullptr);
     QCOMPARE(picture.size(), size);
     QCOMPARE(picture.sizeHint(), size);
+}
+
+void TestPicture::aPngThatDoesNotDecodeIsWarnedOfOnce_data()
+{
+    QTest::addColumn<std::set<int>>("atHand");
+    QTest::addColumn<std::set<int>>("broken");
+    QTest::addColumn<QStringList>("warnings");
+    const QString warning = QStringLiteral(":/crossing at %1 %: its PNG does not decode; the picture is drawn empty");
+    QTest::newRow("one PNG, drawn at three ratios by two pictures")
+        << std::set<int>{100, 200} << std::set<int>{200} << QStringList{warning.arg(200)};
+    QTest::newRow("two of three PNGs: one warning each")
+        << std::set<int>{100, 250, 300} << std::set<int>{250, 300} << QStringList{warning.arg(250), warning.arg(300)};
+}
+
+// Drawn empty, as from an SVG that cannot be read, and said once for each
+// PNG however often it is drawn: every repaint would otherwise repeat it.
+// Each is said once in the program's life, so each row's PNGs are its own.
+void TestPicture::aPngThatDoesNotDecodeIsWarnedOfOnce()
+{
+    QFETCH(std::set<int>, atHand);
+    QFETCH(std::set<int>, broken);
+    QFETCH(QStringList, warnings);
+    s_files.scales = AllScales;
+    s_files.atHand = atHand;
+    s_files.broken = broken;
+    for (const QString &warning : std::as_const(warnings))
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    for (int round = 0; round < 2; ++round) {
+        Picture picture(QStringLiteral("MainImg"), QStringLiteral(":/crossing.svg"), nullptr);
+        for (const qreal ratio : Ratios) {
+            const int from = pictureScaleFor(atHand, ratio);
+            QCOMPARE(drawn(picture, ratio), broken.contains(from) ? QColor(Qt::black).rgb() : colourOf(from));
+        }
+    }
 }
 
 // The offscreen platform with a screen for each ratio in Ratios, side by

@@ -3,9 +3,9 @@
 
 #include "LiveRegion.h"
 
+#include "PageHost_web.h"
 #include "ReaderNotice.h"
 #include "TForm1.h"
-#include "WebPage.h"
 
 #include <QAccessible>
 

@@ -9,8 +9,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <string>
-
 class QAccessibleInterface;
 class QJsonArray;
 class QJsonObject;
@@ -36,17 +34,17 @@ public:
     // page when it differs from the last: a blink tick changes nothing.
     void update();
 
-    // An assistive tool's action on a mirrored element: "press" (a button,
-    // the hide box), "value" (a slider, in seconds), "focus". Only where a
-    // person could act: nothing behind an open message box.
-    static void act(const std::string &id, const std::string &action, double value);
+    // The object the page's element id stands for, while it lives. An
+    // assistive tool's action on that element ("press": a button, the hide
+    // box; "value": a slider, in seconds; "focus") comes through
+    // Module.rukattoAct (PageHost_web.h).
+    QObject *objectOf(const QString &id) const;
 
 private:
     QString idOf(QObject *object);
     void addNode(QAccessibleInterface *face, QJsonArray &into);
     QJsonObject rootOf(QWidget *window, const QString &role);
 
-    static inline Mirror *s_mirror = nullptr;
     QWidget &m_window;
     QByteArray m_last;
     QHash<QObject *, QString> m_ids;

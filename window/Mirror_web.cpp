@@ -3,7 +3,7 @@
 
 #include "Mirror.h"
 
-#include "WebPage.h"
+#include "PageHost_web.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -12,9 +12,10 @@
 #include <QJsonObject>
 #include <QMessageBox>
 
-#include <emscripten/bind.h>
-
 namespace {
+
+// The mirror the page's acts reach.
+Mirror *s_mirror = nullptr;
 
 // Whether a box open over the window takes the input object would get.
 bool blockedByBox(const QObject *object)
@@ -55,9 +56,15 @@ Mirror::~Mirror()
         s_mirror = nullptr;
 }
 
-void Mirror::act(const std::string &id, const std::string &action, double value)
+QObject *Mirror::objectOf(const QString &id) const
 {
-    QObject *object = s_mirror ? s_mirror->m_objects.value(QString::fromStdString(id)) : nullptr;
+    return m_objects.value(id);
+}
+
+// Only where a person could act: nothing behind an open message box.
+void PageHost::FromPage::act(const std::string &id, const std::string &action, double value)
+{
+    QObject *object = s_mirror ? s_mirror->objectOf(QString::fromStdString(id)) : nullptr;
     if (!object || blockedByBox(object))
         return;
     QAccessibleInterface *face = QAccessible::queryAccessibleInterface(object);
@@ -181,9 +188,4 @@ void Mirror::update()
         return;
     m_last = json;
     rukatto_mirror_update(json.constData());
-}
-
-EMSCRIPTEN_BINDINGS(rukatto_mirror)
-{
-    emscripten::function("rukattoAct", &Mirror::act);
 }

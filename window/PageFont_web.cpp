@@ -3,7 +3,8 @@
 
 #include "PageFont.h"
 
-#include "WebPage.h"
+#include "FallbackWarning.h"
+#include "PageHost_web.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -11,8 +12,6 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QMessageBox>
-
-#include <emscripten/bind.h>
 
 #include <string>
 
@@ -35,18 +34,6 @@ void useFamily(const QString &family)
     QFont font = QGuiApplication::font();
     font.setFamilies({family});
     QGuiApplication::setFont(font);
-}
-
-void jis0208Arrived(const std::string &bytes)
-{
-    if (s_hasJis0208)
-        return;
-    const QString family = familyOf(
-        QFontDatabase::addApplicationFontFromData(QByteArray(bytes.data(), qsizetype(bytes.size()))));
-    if (family.isEmpty())
-        return;
-    s_hasJis0208 = true;
-    useFamily(family);
 }
 
 // Asks for the font with all of JIS X 0208 whenever a box shows a character
@@ -82,9 +69,12 @@ private:
 
 void install()
 {
-    const QString family = familyOf(QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/RukattoGothic.ttf")));
-    if (family.isEmpty())
+    const QString font = QStringLiteral(":/fonts/RukattoGothic.ttf");
+    const QString family = familyOf(QFontDatabase::addApplicationFont(font));
+    if (family.isEmpty()) {
+        warnFallback(QStringLiteral("%1: not a font that loads; the program has no font for its texts").arg(font));
         return;
+    }
     QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), family);
     useFamily(family);
     qApp->installEventFilter(new Jis0208WhenNeeded(qApp));
@@ -92,7 +82,17 @@ void install()
 
 } // namespace PageFont
 
-EMSCRIPTEN_BINDINGS(rukatto_page_font)
+void PageHost::FromPage::jis0208Font(const std::string &bytes)
 {
-    emscripten::function("rukattoJis0208Font", &PageFont::jis0208Arrived);
+    if (PageFont::s_hasJis0208)
+        return;
+    const QString family = PageFont::familyOf(
+        QFontDatabase::addApplicationFontFromData(QByteArray(bytes.data(), qsizetype(bytes.size()))));
+    if (family.isEmpty()) {
+        warnFallback(QStringLiteral("RukattoGothicJIS0208.ttf: not a font that loads; the boxes keep their empty "
+                                    "squares where its characters are"));
+        return;
+    }
+    PageFont::s_hasJis0208 = true;
+    PageFont::useFamily(family);
 }

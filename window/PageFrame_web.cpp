@@ -3,7 +3,7 @@
 
 #include "PageFrame.h"
 
-#include "WebPage.h"
+#include "PageHost_web.h"
 
 #include <QEvent>
 #include <QResizeEvent>

@@ -7,6 +7,7 @@
 #include "Mirror.h"
 #include "PageFont.h"
 #include "PageFrame.h"
+#include "PageHost_web.h"
 #include "PageZoom.h"
 #include "TForm1.h"
 
@@ -14,6 +15,8 @@
 #include <QEvent>
 #include <QMessageBox>
 #include <QTimer>
+
+#include <emscripten/bind.h>
 
 namespace PageHost {
 namespace {
@@ -84,3 +87,11 @@ void adopt(TForm1 &window)
 }
 
 } // namespace PageHost
+
+// The calls of the page into the window's files, declared in PageHost_web.h.
+EMSCRIPTEN_BINDINGS(rukatto_window)
+{
+    emscripten::function("rukattoAct", &PageHost::FromPage::act);
+    emscripten::function("rukattoRedraw", &PageHost::FromPage::redraw);
+    emscripten::function("rukattoJis0208Font", &PageHost::FromPage::jis0208Font);
+}

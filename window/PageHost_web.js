@@ -4,7 +4,7 @@
 // The page's side of the window's files for the browser (PageFrame_web.cpp,
 // LiveRegion_web.cpp, Mirror_web.cpp, PageZoom_web.cpp, PageFont_web.cpp):
 // an Emscripten library linked into the browser build (window/CMakeLists.txt),
-// its functions declared in components/WebPage.h.
+// its exchange with the program, both ways, declared in window/PageHost_web.h.
 mergeInto(LibraryManager.library, {
   rukatto_page_title: function (title) {
     document.title = UTF8ToString(title);

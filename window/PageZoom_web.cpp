@@ -3,22 +3,17 @@
 
 #include "PageZoom.h"
 
+#include "PageHost_web.h"
 #include "TForm1.h"
-#include "WebPage.h"
 
 #include <QApplication>
 #include <QWidget>
-
-#include <emscripten/bind.h>
-
-namespace PageZoom {
-namespace {
 
 // Every window shown made anew: a change of a flag the browser has no use for
 // gives it a native window, and so a backing store, of the new pixel ratio.
 // The main window first, so that an open box stays over it; the focus comes
 // back where it was.
-void redraw()
+void PageHost::FromPage::redraw()
 {
     QWidget *focus = QApplication::focusWidget();
     QList<QWidget *> windows;
@@ -36,7 +31,7 @@ void redraw()
     }
 }
 
-} // namespace
+namespace PageZoom {
 
 void countPinch()
 {
@@ -49,8 +44,3 @@ void redrawOnRatioChange()
 }
 
 } // namespace PageZoom
-
-EMSCRIPTEN_BINDINGS(rukatto_zoom)
-{
-    emscripten::function("rukattoRedraw", &PageZoom::redraw);
-}
