@@ -3,6 +3,7 @@
 
 #include "PageFont.h"
 
+#include "TForm1.h"
 #include "WebPage.h"
 
 #include <QApplication>
@@ -85,7 +86,7 @@ void install()
     const QString family = familyOf(QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/RukattoGothic.ttf")));
     if (family.isEmpty())
         return;
-    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), family);
+    QFont::insertSubstitution(TForm1::fontFamily(), family);
     useFamily(family);
     qApp->installEventFilter(new Jis0208WhenNeeded(qApp));
 }

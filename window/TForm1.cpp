@@ -33,7 +33,7 @@ namespace {
 QFont windowFont()
 {
     QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
+    font.setFamilies({TForm1::fontFamily(), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
                       QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP"), QStringLiteral("sans-serif")});
     font.setPixelSize(12);
     return font;
@@ -64,7 +64,7 @@ TForm1::TForm1(QWidget *parent)
     setPalette(p);
     setAutoFillBackground(true);
     setFixedSize(ExpandedClientWidth, ClientHeight);
-    move(192, 107);
+    move(FirstLeft, FirstTop);
 
     createSignalPanel();
     createSettingsPanel();
@@ -195,7 +195,7 @@ void TForm1::createSliderRow(SliderRow &row, const Setting &setting, int decimal
 void TForm1::createSettingsPanel()
 {
     Bevel2 = new Bevel(QStringLiteral("Bevel2"), Bevel::Edge::Left, this);
-    Bevel2->setGeometry(192, 8, 9, 321);
+    Bevel2->setGeometry(SettingsPanelLeft, 8, 9, 321);
 
     Label7 = panelLabel("Label7", QStringLiteral("せってい"), this, 216, 16);
     Label7->setFont(withPixelSize(font(), 15, true));

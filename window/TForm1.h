@@ -37,6 +37,16 @@ public:
     // The window's own widths (its client area) within those.
     static constexpr int CollapsedClientWidth = CollapsedWidth - FrameAllowance;
     static constexpr int ExpandedClientWidth = ExpandedWidth - FrameAllowance;
+    // Where the window first stands on the screen.
+    static constexpr int FirstLeft = 192;
+    static constexpr int FirstTop = 107;
+    // The settings panel's left edge: the collapsed window ends short of it.
+    static constexpr int SettingsPanelLeft = 192;
+    // The gothic the window is drawn for, the first of its font's families;
+    // where it is missing, a stand-in takes its name (PageFont, in the
+    // browser). Always inline: the browser's module, built for size, would
+    // otherwise call it as a function of its own.
+    Q_ALWAYS_INLINE static QString fontFamily() { return QStringLiteral("ＭＳ Ｐゴシック"); }
 
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
@@ -70,7 +80,8 @@ public:
         int valueLeft = 0;
     };
 
-    // Settings panel, from x = 192 on: cut off while the window is collapsed.
+    // Settings panel, from SettingsPanelLeft on: cut off while the window is
+    // collapsed.
     Bevel *Bevel2 = nullptr;
     Label *Label7 = nullptr;
     QGroupBox *GroupBox1 = nullptr;
