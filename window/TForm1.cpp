@@ -48,6 +48,18 @@ QFont withPixelSize(QFont font, int pixels, bool bold = false)
 
 const QColor Navy(0, 0, 128);
 
+// Makes a label, stores it in member, then sets its caption: Qt asks for a
+// label's accessible interface as soon as its caption is set, and a mark is
+// told apart by where it is stored (TForm1::announced), so one stored after
+// its caption would pass for a plain label for good. Inline, so that the
+// browser's start calls no function beyond those it is known to call.
+Q_ALWAYS_INLINE Label *storedLabel(Label *&member, const char *name, QWidget *parent, const QString &caption)
+{
+    auto *label = member = new Label(QString::fromLatin1(name), parent);
+    label->setCaption(caption);
+    return label;
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
@@ -108,16 +120,12 @@ void TForm1::createSignalPanel()
     WBOff = cover("WBOff", Shape::Kind::RoundRect, {61, 159, 22, 21});
 
     auto mark = [this, face](Label *&member, const char *name, const QString &accessibleName, const QRect &place) {
-        // Stored first, so the mark is among what the window announces: Qt
-        // asks for a label's accessible interface as soon as its caption is
-        // set.
-        auto *label = member = new Label(QString::fromLatin1(name), this);
+        Label *label = storedLabel(member, name, this, QStringLiteral("○"));
         label->setGeometry(place);
         label->setFont(withPixelSize(font(), 21, true));
         label->setAlignment(Qt::AlignCenter);
         label->setBackgroundColor(face);
         label->setFontColor(MarkBlue);
-        label->setCaption(QStringLiteral("○"));
         label->setAccessibleName(accessibleName);
     };
     mark(LabelMan, "LabelMan", QStringLiteral("ひと"), {56, 200, 41, 25});

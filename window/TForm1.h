@@ -85,23 +85,17 @@ public:
     Bevel *Bevel2 = nullptr;
     Label *Label7 = nullptr;
     QGroupBox *GroupBox1 = nullptr;
-    // Its three slider rows, top to bottom; each widget of a row is known
-    // by its own name too.
+    // Its three slider rows, top to bottom; the sliders and their value
+    // labels are known by their own names too.
     SliderRow RowN;
     SliderRow RowS;
     SliderRow RowT;
-    Label *&Label1 = RowN.caption;
     TrackBar *&TrackBarN = RowN.slider;
     Label *&LabelN = RowN.value;
-    Label *&Label4 = RowN.unit;
-    Label *&Label2 = RowS.caption;
     TrackBar *&TrackBarS = RowS.slider;
     Label *&LabelS = RowS.value;
-    Label *&Label5 = RowS.unit;
-    Label *&Label3 = RowT.caption;
     TrackBar *&TrackBarT = RowT.slider;
     Label *&LabelT = RowT.value;
-    Label *&Label6 = RowT.unit;
     CheckBox *CheckBox1 = nullptr;
     Button *ButtonOK = nullptr;
     Button *ButtonCancel = nullptr;
