@@ -5,6 +5,10 @@
 // the main window's size with one Japanese label, built with the program's
 // flags. With --blink MS it also shows and hides a small square every MS
 // milliseconds on a precise Qt timer, the least a blinking lamp can cost.
+// Of the program it takes only the window's size and place (TForm1.h), and
+// links none of it.
+
+#include "TForm1.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -16,8 +20,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("minimal"));
-    window.setFixedSize(186, 336);
-    window.move(192, 107);
+    window.setFixedSize(TForm1::CollapsedClientWidth, TForm1::ClientHeight);
+    window.move(TForm1::FirstLeft, TForm1::FirstTop);
     QLabel label(QStringLiteral("しんごう"), &window);
     label.move(16, 16);
 

@@ -75,7 +75,7 @@ void TestMainWindow::startUpShowsCarBlueInAutomaticMode()
     QVERIFY(!w.Timer2.isEnabled());
     QCOMPARE(w.Timer2.interval(), 500);
     QVERIFY(w.ShapeHide->isHidden());
-    QCOMPARE(w.size(), QSize(186, 336));
+    QCOMPARE(w.size(), QSize(TForm1::CollapsedClientWidth, TForm1::ClientHeight));
     QCOMPARE(w.windowTitle(), WindowCaption);
     QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -120,7 +120,7 @@ void TestMainWindow::signalPanelLayout()
     QCOMPARE(widget->toolTip(), toolTip);
     if (!toolTip.isEmpty())
         QCOMPARE(widget->accessibleName(), toolTip);
-    QVERIFY(widget->geometry().right() < 186); // shows whole while collapsed
+    QVERIFY(widget->geometry().right() < TForm1::CollapsedClientWidth); // shows whole while collapsed
 }
 
 void TestMainWindow::paintOrderKeepsButtonsOnTop()
@@ -130,7 +130,7 @@ void TestMainWindow::paintOrderKeepsButtonsOnTop()
     QStringList buttons;
     for (QObject *child : w.children()) {
         auto *widget = qobject_cast<QWidget *>(child);
-        if (!widget || widget->x() >= 186)
+        if (!widget || widget->x() >= TForm1::CollapsedClientWidth)
             continue;
         (qobject_cast<QPushButton *>(widget) ? buttons : graphics) << widget->objectName();
     }
@@ -343,7 +343,7 @@ void TestMainWindow::settingsWidensTheWindow()
 {
     TForm1 &w = f->start();
     QTest::mouseClick(w.ButtonSet, Qt::LeftButton);
-    QCOMPARE(w.size(), QSize(495, 336));
+    QCOMPARE(w.size(), QSize(TForm1::ExpandedClientWidth, TForm1::ClientHeight));
     QCOMPARE(f->lit(), QStringLiteral("B/R"));
 }
 

@@ -365,7 +365,7 @@ void TestSettingsPanel::defaultsButtonFromChangedValues()
     QCOMPARE(w.LabelT->text(), QStringLiteral("0.5"));
     QVERIFY(!w.CheckBox1->isChecked());
     QVERIFY(w.ShapeHide->isHidden());
-    QCOMPARE(w.width(), 495); // stays open
+    QCOMPARE(w.width(), TForm1::ExpandedClientWidth); // stays open
     QVERIFY(!QFileInfo::exists(WindowFixture::settingsPath()));
 }
 
@@ -394,7 +394,7 @@ void TestSettingsPanel::cancelKeepsTheRunsValuesAndLeavesTheFileAlone()
     QTest::mouseClick(w.ButtonSet, Qt::LeftButton);
     w.TrackBarS->setPosition(5000);
     QTest::mouseClick(w.ButtonCancel, Qt::LeftButton);
-    QCOMPARE(w.width(), 186);
+    QCOMPARE(w.width(), TForm1::CollapsedClientWidth);
     QCOMPARE(Signal.SequenceS, 5000);
     QCOMPARE(WindowFixture::readSettings(), old);
     // The all-red phases now last 5 s.
@@ -409,7 +409,7 @@ void TestSettingsPanel::saveWritesTheFourKeysAndCollapses()
     w.TrackBarT->setPosition(250);
     QTest::mouseClick(w.ButtonOK, Qt::LeftButton);
     QVERIFY(f->errors.isEmpty());
-    QCOMPARE(w.width(), 186);
+    QCOMPARE(w.width(), TForm1::CollapsedClientWidth);
     QCOMPARE(WindowFixture::readSettings(),
              QByteArray("[Form]\nSequenceN=20000\nSequenceS=3000\nTenmetsu=250\nHideMC=0\n").replace("\n", NewFileEol));
 }
@@ -425,7 +425,7 @@ void TestSettingsPanel::refusedSaveShowsTheErrorAndStaysOpen()
     QCOMPARE(f->errors, QStringList{QDir::toNativeSeparators(WindowFixture::settingsPath())
                                     + QStringLiteral(" に書き込めません.")});
     QCOMPARE(f->errorCaptions, QStringList{ApplicationTitle});
-    QCOMPARE(w.width(), 495);
+    QCOMPARE(w.width(), TForm1::ExpandedClientWidth);
     QCOMPARE(Signal.SequenceN, 20000);
     QVERIFY(QFileInfo(WindowFixture::settingsPath()).isDir());
 }
@@ -458,7 +458,7 @@ void TestSettingsPanel::hideBoxCoversTheBoyAndTheCarAtOnce()
 void TestSettingsPanel::tabReachesTheCollapsedPanel()
 {
     TForm1 &w = f->start();
-    QCOMPARE(w.width(), 186);
+    QCOMPARE(w.width(), TForm1::CollapsedClientWidth);
     QStringList order;
     for (int i = 0; i < 9; ++i) {
         order << QApplication::focusWidget()->objectName();

@@ -5,6 +5,7 @@
 
 #include "FallbackWarning.h"
 #include "PageHost_web.h"
+#include "TForm1.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -75,7 +76,7 @@ void install()
         warnFallback(QStringLiteral("%1: not a font that loads; the program has no font for its texts").arg(font));
         return;
     }
-    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), family);
+    QFont::insertSubstitution(TForm1::fontFamily(), family);
     useFamily(family);
     qApp->installEventFilter(new Jis0208WhenNeeded(qApp));
 }

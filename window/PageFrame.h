@@ -20,6 +20,16 @@ class PageFrame final : public QObject
 public:
     explicit PageFrame(QWidget &window);
 
+    // The top left of the window when its centre is on point, with its
+    // centre as QRect counts one (rounded down). The page puts the window's
+    // first look by the same rule (window-facts.json).
+    static QPoint centredOn(QPoint point, const QRect &window)
+    {
+        QRect placed = window;
+        placed.moveCenter(point);
+        return placed.topLeft();
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

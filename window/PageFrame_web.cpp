@@ -58,9 +58,7 @@ void PageFrame::centre()
         connect(screen, &QScreen::geometryChanged, this, &PageFrame::centre);
         m_placed = true;
     }
-    QRect client = m_window.geometry();
-    client.moveCenter(page().center());
-    m_home = client.topLeft();
+    m_home = centredOn(page().center(), m_window.geometry());
     moveOnPage(m_home);
 }
 

@@ -33,7 +33,7 @@ namespace {
 QFont windowFont()
 {
     QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
+    font.setFamilies({TForm1::fontFamily(), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
                       QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP"), QStringLiteral("sans-serif")});
     font.setPixelSize(12);
     return font;
@@ -47,6 +47,18 @@ QFont withPixelSize(QFont font, int pixels, bool bold = false)
 }
 
 const QColor Navy(0, 0, 128);
+
+// Makes a label, stores it in member, then sets its caption: Qt asks for a
+// label's accessible interface as soon as its caption is set, and a mark is
+// told apart by where it is stored (TForm1::announced), so one stored after
+// its caption would pass for a plain label for good. Inline, so that the
+// browser's start calls no function beyond those it is known to call.
+Q_ALWAYS_INLINE Label *storedLabel(Label *&member, const char *name, QWidget *parent, const QString &caption)
+{
+    auto *label = member = new Label(QString::fromLatin1(name), parent);
+    label->setCaption(caption);
+    return label;
+}
 
 } // namespace
 
@@ -64,7 +76,7 @@ TForm1::TForm1(QWidget *parent)
     setPalette(p);
     setAutoFillBackground(true);
     setFixedSize(ExpandedClientWidth, ClientHeight);
-    move(192, 107);
+    move(FirstLeft, FirstTop);
 
     createSignalPanel();
     createSettingsPanel();
@@ -108,16 +120,12 @@ void TForm1::createSignalPanel()
     WBOff = cover("WBOff", Shape::Kind::RoundRect, {61, 159, 22, 21});
 
     auto mark = [this, face](Label *&member, const char *name, const QString &accessibleName, const QRect &place) {
-        // Stored first, so the mark is among what the window announces: Qt
-        // asks for a label's accessible interface as soon as its caption is
-        // set.
-        auto *label = member = new Label(QString::fromLatin1(name), this);
+        Label *label = storedLabel(member, name, this, QStringLiteral("○"));
         label->setGeometry(place);
         label->setFont(withPixelSize(font(), 21, true));
         label->setAlignment(Qt::AlignCenter);
         label->setBackgroundColor(face);
         label->setFontColor(MarkBlue);
-        label->setCaption(QStringLiteral("○"));
         label->setAccessibleName(accessibleName);
     };
     mark(LabelMan, "LabelMan", QStringLiteral("ひと"), {56, 200, 41, 25});
@@ -195,7 +203,7 @@ void TForm1::createSliderRow(SliderRow &row, const Setting &setting, int decimal
 void TForm1::createSettingsPanel()
 {
     Bevel2 = new Bevel(QStringLiteral("Bevel2"), Bevel::Edge::Left, this);
-    Bevel2->setGeometry(192, 8, 9, 321);
+    Bevel2->setGeometry(SettingsPanelLeft, 8, 9, 321);
 
     Label7 = panelLabel("Label7", QStringLiteral("せってい"), this, 216, 16);
     Label7->setFont(withPixelSize(font(), 15, true));

@@ -37,6 +37,16 @@ public:
     // The window's own widths (its client area) within those.
     static constexpr int CollapsedClientWidth = CollapsedWidth - FrameAllowance;
     static constexpr int ExpandedClientWidth = ExpandedWidth - FrameAllowance;
+    // Where the window first stands on the screen.
+    static constexpr int FirstLeft = 192;
+    static constexpr int FirstTop = 107;
+    // The settings panel's left edge: the collapsed window ends short of it.
+    static constexpr int SettingsPanelLeft = 192;
+    // The gothic the window is drawn for, the first of its font's families;
+    // where it is missing, a stand-in takes its name (PageFont, in the
+    // browser). Always inline: the browser's module, built for size, would
+    // otherwise call it as a function of its own.
+    Q_ALWAYS_INLINE static QString fontFamily() { return QStringLiteral("ＭＳ Ｐゴシック"); }
 
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
@@ -70,27 +80,22 @@ public:
         int valueLeft = 0;
     };
 
-    // Settings panel, from x = 192 on: cut off while the window is collapsed.
+    // Settings panel, from SettingsPanelLeft on: cut off while the window is
+    // collapsed.
     Bevel *Bevel2 = nullptr;
     Label *Label7 = nullptr;
     QGroupBox *GroupBox1 = nullptr;
-    // Its three slider rows, top to bottom; each widget of a row is known
-    // by its own name too.
+    // Its three slider rows, top to bottom; the sliders and their value
+    // labels are known by their own names too.
     SliderRow RowN;
     SliderRow RowS;
     SliderRow RowT;
-    Label *&Label1 = RowN.caption;
     TrackBar *&TrackBarN = RowN.slider;
     Label *&LabelN = RowN.value;
-    Label *&Label4 = RowN.unit;
-    Label *&Label2 = RowS.caption;
     TrackBar *&TrackBarS = RowS.slider;
     Label *&LabelS = RowS.value;
-    Label *&Label5 = RowS.unit;
-    Label *&Label3 = RowT.caption;
     TrackBar *&TrackBarT = RowT.slider;
     Label *&LabelT = RowT.value;
-    Label *&Label6 = RowT.unit;
     CheckBox *CheckBox1 = nullptr;
     Button *ButtonOK = nullptr;
     Button *ButtonCancel = nullptr;

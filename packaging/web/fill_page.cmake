@@ -34,11 +34,10 @@ string(JSON RUKATTO_WIDENED_WIDTH GET "${facts}" window ExpandedClientWidth)
 string(JSON RUKATTO_WINDOW_WIDTH GET "${facts}" window CollapsedClientWidth)
 string(JSON RUKATTO_WINDOW_HEIGHT GET "${facts}" window ClientHeight)
 string(JSON RUKATTO_MOST_PIXEL_RATIO GET "${facts}" window MostPixelRatio)
-# Where the program centres its window (PageFrame_web.cpp, by QRect's
-# centre): its left edge at (page - 1) / 2 less (window - 1) / 2, each
-# rounded down, and so its top.
-math(EXPR RUKATTO_WINDOW_HALF_WIDTH "(${RUKATTO_WINDOW_WIDTH} - 1) / 2")
-math(EXPR RUKATTO_WINDOW_HALF_HEIGHT "(${RUKATTO_WINDOW_HEIGHT} - 1) / 2")
+# The point of the window that the program puts on the page's centre
+# (PageFrame::centredOn), as the program counts it.
+string(JSON RUKATTO_WINDOW_CENTRE_X GET "${facts}" window Centre x)
+string(JSON RUKATTO_WINDOW_CENTRE_Y GET "${facts}" window Centre y)
 set(PROJECT_DESCRIPTION "${DESCRIPTION}")
 
 # The texts go in as they are, into HTML and JSON alike.

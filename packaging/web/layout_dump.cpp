@@ -4,23 +4,26 @@
 // Build tool: prints the main window's layout as JSON, for the browser
 // build: its caption, the widths of its own pixels it switches between and
 // their height, which the page's title and least size are made of
-// (fill_page.cmake), and the colour of a lamp's cover; where each
-// named widget lies in the window's own pixels (children of group boxes
-// mapped to the window); and each setting's default. The browser test reads
-// all of it, so a moved button, a larger window or a new default moves the
-// page and the test with it. With --picture, it also writes the window as it
-// first shows, drawn by the window itself, as a PNG at a pixel ratio of 1:
-// the page shows it until the program has drawn its own first frame. The
-// page also picks the crossing's PNG by the program's own rules before the
-// program starts: the most pixel ratio the program draws at, with the
-// window's facts, and with --picture-scales (the crossing's scales in
-// percent, comma-separated) the largest ratio it draws from each scale
-// (pictureScales; the largest scale has none).
+// (fill_page.cmake), the point of it that the program puts on the page's
+// centre, by which the page places its first look, and the colour of a
+// lamp's cover; where each named widget lies in the window's own pixels
+// (children of group boxes mapped to the window); and each setting's
+// default. The browser test reads all of it, so a moved button, a larger
+// window or a new default moves the page and the test with it. With
+// --picture, it also writes the window as it first shows, drawn by the
+// window itself, as a PNG at a pixel ratio of 1: the page shows it until the
+// program has drawn its own first frame. The page also picks the crossing's
+// PNG by the program's own rules before the program starts: the most pixel
+// ratio the program draws at, with the window's facts, and with
+// --picture-scales (the crossing's scales in percent, comma-separated) the
+// largest ratio it draws from each scale (pictureScales; the largest scale
+// has none).
 //
 //   rukatto_layout_dump [--picture first-look.png] [--picture-scales 100,125,...] > window-facts.json
 //
 // Runs on the offscreen platform; the window is made, never shown.
 
+#include "PageFrame.h"
 #include "PageZoom.h"
 #include "PictureScale.h"
 #include "SettingsFile.h"
@@ -127,10 +130,16 @@ int main(int argc, char **argv)
                                                          {QStringLiteral("width"), widget->width()},
                                                          {QStringLiteral("height"), widget->height()}});
     }
+    // The point of the window, narrowed as it first shows, that the program
+    // puts on the page's centre: centred on the origin, the window's top
+    // left lies that far up and to the left of it.
+    const QPoint centre = -PageFrame::centredOn(QPoint(), form.rect());
     const QJsonObject window{{QStringLiteral("Caption"), form.windowTitle()},
                              {QStringLiteral("CollapsedClientWidth"), TForm1::CollapsedClientWidth},
                              {QStringLiteral("ExpandedClientWidth"), TForm1::ExpandedClientWidth},
                              {QStringLiteral("ClientHeight"), TForm1::ClientHeight},
+                             {QStringLiteral("Centre"),
+                              QJsonObject{{QStringLiteral("x"), centre.x()}, {QStringLiteral("y"), centre.y()}}},
                              {QStringLiteral("CoverColour"), CoverFill.name()},
                              {QStringLiteral("MostPixelRatio"), PageZoom::MostPixelRatio}};
     QJsonObject defaults;
