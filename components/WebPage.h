@@ -14,9 +14,9 @@
 //   window/PageHost_web.js          window/PageHost_web.h
 // with what the libraries share in components/WebPage.js.
 //
-// The page (packaging/web/page.js) hands the program Module.rukattoPage in
-// the configuration it starts the program with; each layer's header names
-// the members its library reads. The page calls nothing of the program's
+// The page (packaging/web/page/program.mjs, in the page.js the build joins)
+// hands the program Module.rukattoPage in the configuration it starts the
+// program with; each layer's header names the members its library reads. The page calls nothing of the program's
 // itself: only the libraries do.
 //
 // Bytes come over in memory of malloc's, which the caller takes and frees
