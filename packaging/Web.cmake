@@ -205,17 +205,19 @@ list(JOIN _rukatto_tab_icons "," _rukatto_tab_icon_list)
 list(JOIN _rukatto_app_icons "," _rukatto_app_icon_list)
 
 # The page and its manifest. The page names its icons, the program's files
-# and the crossing's PNGs, these two with their sizes and hashes; the
-# manifest names the app's icons.
+# and the crossing's PNGs; the manifest names the app's icons.
 set(_rukatto_fill_page ${CMAKE_COMMAND} -DFACTS=${RUKATTO_WINDOW_FACTS_JSON} -DDESCRIPTION=${PROJECT_DESCRIPTION}
     -DICON=${_rukatto_icon} -DTAB_ICONS=${_rukatto_tab_icon_list} -DTOUCH_ICON=${_rukatto_touch_icon}
     -DAPP_ICONS=${_rukatto_app_icon_list})
-add_custom_command(OUTPUT ${site}/index.html
-    COMMAND ${_rukatto_fill_page} -DPICTURE=${_rukatto_look}.b64 -DPROGRAM=${_rukatto_program}
-            -DSITE=${site} -DPICTURES=${_rukatto_crossing_list}
-            -DIN=${web}/index.html.in -DOUT=${site}/index.html -P ${web}/fill_page.cmake
+# The page's files' sizes and hashes come last, once all are built
+# (site_files.py, with the service worker).
+list(JOIN _rukatto_program_files "," _rukatto_fetched_list)
+set(_rukatto_page ${CMAKE_BINARY_DIR}/index.html)
+add_custom_command(OUTPUT ${_rukatto_page}
+    COMMAND ${_rukatto_fill_page} -DPICTURE=${_rukatto_look}.b64 -DFETCHED=${_rukatto_fetched_list}
+            -DPICTURES=${_rukatto_crossing_list}
+            -DIN=${web}/index.html.in -DOUT=${_rukatto_page} -P ${web}/fill_page.cmake
     DEPENDS ${web}/fill_page.cmake ${RUKATTO_WINDOW_FACTS_JSON} ${_rukatto_look}.b64 ${web}/index.html.in
-            ${_rukatto_program_outputs} ${_rukatto_crossing_pngs}
     COMMENT "The page, with the window's caption, size and first look"
     VERBATIM)
 add_custom_command(OUTPUT ${site}/manifest.webmanifest
@@ -252,26 +254,27 @@ foreach(file IN LISTS RUKATTO_LICENSE_FILES)
 endforeach()
 install(FILES ${_rukatto_font_out} DESTINATION licenses)
 
-# The program beside the page, then the service worker,
-# which names every file with its hash. Every scale of the crossing is kept,
-# so that offline a zoom still finds its scale, and so are the licences, a
-# few tens of KB once the window is there.
+# The program beside the page, then the manifest of the site's files, each
+# its size and hash, which the page and the service worker take theirs from
+# (site_files.py). Every scale of the crossing is kept, so that offline a
+# zoom still finds its scale, and so are the licences, a few tens of KB once
+# the window is there.
 set(_rukatto_site_files index.html manifest.webmanifest mirror.js page.js rukatto.js ${_rukatto_program_files}
     ${_rukatto_icon_names} ${_rukatto_crossing_names} ${_rukatto_licenses})
 # Kept by the worker only once the page asks for them.
 set(_rukatto_site_on_demand RukattoGothicJIS0208.ttf licenses/RukattoGothic.ttf)
-add_custom_command(OUTPUT ${site}/sw.js
+add_custom_command(OUTPUT ${site}/sw.js ${site}/index.html ${site}/site-files.json
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${_rukatto_program_outputs} ${site}/
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${site}/licenses
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_BINARY_DIR}/licenses ${site}/licenses
     COMMAND ${CMAKE_COMMAND} -E copy ${_rukatto_font_out} ${site}/licenses/
-    COMMAND /usr/bin/python3 ${web}/service_worker.py ${site} ${web}/sw.js.in ${_rukatto_site_files}
-            --on-demand ${_rukatto_site_on_demand}
-    DEPENDS ${_rukatto_program_outputs} ${web}/sw.js.in ${web}/service_worker.py ${_rukatto_web_icons} ${_rukatto_crossing_pngs}
+    COMMAND /usr/bin/python3 ${web}/site_files.py ${site} ${web}/sw.js.in ${_rukatto_site_files}
+            --on-demand ${_rukatto_site_on_demand} --page-from ${_rukatto_page}
+    DEPENDS ${_rukatto_program_outputs} ${web}/sw.js.in ${web}/site_files.py ${_rukatto_web_icons} ${_rukatto_crossing_pngs}
             ${site}/RukattoGothicJIS0208.ttf
-            ${site}/index.html ${site}/manifest.webmanifest ${site}/mirror.js ${site}/page.js
+            ${_rukatto_page} ${site}/manifest.webmanifest ${site}/mirror.js ${site}/page.js
             ${_rukatto_font_out} ${CMAKE_BINARY_DIR}/licenses/README.txt
-    COMMENT "Laying out the site with its service worker"
+    COMMENT "Laying out the site with the manifest of its files and its service worker"
     VERBATIM)
 # The program, the scripts, the JIS X 0208 font and the licences' texts
 # brotli'd beside each at the best quality, for a server that sends a file's .br as it is (nginx's
@@ -312,5 +315,5 @@ set(_rukatto_top_brotli ${_rukatto_brotli_outputs})
 list(FILTER _rukatto_top_brotli EXCLUDE REGEX "/licenses/")
 set(_rukatto_licence_brotli ${_rukatto_brotli_outputs})
 list(FILTER _rukatto_licence_brotli INCLUDE REGEX "/licenses/")
-install(FILES ${site}/sw.js ${_rukatto_top_brotli} DESTINATION .)
+install(FILES ${site}/sw.js ${site}/site-files.json ${_rukatto_top_brotli} DESTINATION .)
 install(FILES ${_rukatto_licence_brotli} DESTINATION licenses)

@@ -21,7 +21,6 @@
 // replaces by a second build (`updateServers`), under the caching headers
 // that static servers commonly send.
 import { execFileSync } from "node:child_process";
-import { createHash } from "node:crypto";
 import { existsSync, rmSync, writeFileSync } from "node:fs";
 import { chmod, mkdir, mkdtemp, readFile, rm, symlink, utimes, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
@@ -76,18 +75,12 @@ export const updateSetups = [
   { name: "Cache-Control: max-age=600", directives: 'add_header Cache-Control "max-age=600";' },
 ];
 
-// The files the build's worker keeps, as its sw.js lists them: those it
-// keeps as it installs (`files`, "./" for the folder's page among them), and
-// those kept on demand, once asked for (`onDemand`), each with its hash.
-export async function workersFiles(folder) {
-  const sw = await readFile(join(folder, "sw.js"), "utf8");
-  const list = (name) => JSON.parse(sw.match(new RegExp(`^const ${name} = (\\{.*\\});$`, "m"))[1]);
-  return { files: list("files"), onDemand: list("onDemand") };
-}
-
-async function builtFiles(site) {
-  const { files, onDemand } = await workersFiles(site);
-  return { now: Object.keys(files).filter((name) => name !== "./"), onDemand: Object.keys(onDemand) };
+// The site's files as its manifest lists them (site-files.json, written by
+// the build's packaging/web/site_files.py): those the worker keeps as it
+// installs (`files`, index.html among them), and those kept on demand, once
+// asked for (`onDemand`), each by name with its size and integrity.
+export async function siteFiles(folder) {
+  return JSON.parse(await readFile(join(folder, "site-files.json"), "utf8"));
 }
 
 // Where the build made a brotli copy of a file, the copy's too: the build's
@@ -104,14 +97,16 @@ async function brotliAsBuilt(site, folder, name, body) {
 }
 
 // A copy of the site in folder: the test's script in its page and, for a
-// second build, a mark added to every text file; its worker written anew.
-// Returns the files the worker keeps as it installs, each with its hash.
+// second build, a mark added to every text file; then the build's own last
+// step on the copy, which names each file's size and hash in the page, the
+// manifest and the worker anew. Returns the files the worker keeps as it
+// installs, each with its integrity, "./" for the folder's page among them.
 async function layOut(site, folder, script, mark = null) {
   await rm(folder, { recursive: true, force: true });
   await mkdir(folder, { recursive: true });
-  const { now, onDemand } = await builtFiles(site);
+  const { files, onDemand } = await siteFiles(site);
   await writeFile(join(folder, "blank.html"), "<!doctype html><title>blank</title>");
-  for (const name of [...now, ...onDemand]) {
+  for (const name of [...Object.keys(files), ...Object.keys(onDemand)]) {
     let body = await readFile(join(site, name));
     if (name === "index.html" && script !== null)
       body = Buffer.from(body.toString().replace(/<head>\n?/, (head) => `${head}<script src="${testScript}"></script>\n`));
@@ -124,32 +119,17 @@ async function layOut(site, folder, script, mark = null) {
     await writeFile(join(folder, name), body);
     await brotliAsBuilt(site, folder, name, body);
   }
-  // The page names each program file's size and hash, and the script's
-  // build in its address, as the build does.
-  const page = join(folder, "index.html");
-  let html = await readFile(page, "utf8");
-  for (const name of ["rukatto.js", "rukatto.wasm"]) {
-    const bytes = await readFile(join(folder, name));
-    const digest = createHash("sha256").update(bytes).digest();
-    const integrity = `sha256-${digest.toString("base64")}`;
-    if (name === "rukatto.wasm")
-      html = html.replace(/data-wasm-size="\d+"/, `data-wasm-size="${bytes.length}"`)
-        .replace(/data-wasm-integrity="[^"]*"/, `data-wasm-integrity="${integrity}"`);
-    else
-      html = html.replace(/<link rel="preload"[^>]*data-file="rukatto\.js"[^>]*>/, (link) =>
-        link.replace(/integrity="[^"]*"/, `integrity="${integrity}"`).replace(/data-size="\d+"/, `data-size="${bytes.length}"`)
-          .replace(/href="([^"?]*)\?[^"]*"/, `href="$1?${digest.toString("hex").slice(0, 16)}"`));
-  }
-  await writeFile(page, html);
-  const names = [...now];
+  const names = Object.keys(files);
   if (script !== null) {
     await writeFile(join(folder, testScript), script);
     names.push(testScript);
   }
-  execFileSync("/usr/bin/python3", [join(web, "service_worker.py"), folder, join(web, "sw.js.in"), ...names,
-                                     "--on-demand", ...onDemand]);
+  execFileSync("/usr/bin/python3", [join(web, "site_files.py"), folder, join(web, "sw.js.in"), ...names,
+                                     "--on-demand", ...Object.keys(onDemand)]);
   await brotliAsBuilt(site, folder, "sw.js", null);
-  return (await workersFiles(folder)).files;
+  const laid = (await siteFiles(folder)).files;
+  return Object.fromEntries([["./", laid["index.html"].integrity],
+                             ...Object.entries(laid).map(([name, { integrity }]) => [name, integrity])]);
 }
 
 // Serves the site, with inPageScript in each of its pages (none when null).
@@ -160,11 +140,11 @@ export async function serve(site, inPageScript) {
   await chmod(root, 0o755);
   const main = join(root, "main");
   await layOut(site, main, script);
-  const { now, onDemand } = await builtFiles(main);
+  const { files, onDemand } = await siteFiles(main);
   for (const copy of [...copies, ...Object.values(cannotStart)]) {
     const folder = join(main, copy);
     await mkdir(folder);
-    for (const name of [...now, ...onDemand, "sw.js"]) {
+    for (const name of [...Object.keys(files), ...Object.keys(onDemand), "sw.js", "site-files.json"]) {
       const leftOut = (name === "rukatto.wasm" && [cannotStart.missing, cannotStart.altered].includes(copy)) ||
                       (/^crossing-\d+\.png$/.test(name) && copy === cannotStart.missingPicture) ||
                       (name === "rukatto.deferred.wasm" && copy === cannotStart.missingDeferred);

@@ -6,12 +6,12 @@
 # follows the window rather than a copy of its numbers: its title is the
 # window's caption (window/Titles.h), and it is never smaller than the
 # widened window. The page also gets the window's first look as a picture
-# (PICTURE, a PNG's base64), and the size and SHA-256 of each of the
-# program's files in PROGRAM (the folder of rukatto.js, rukatto.wasm and
-# rukatto.deferred.wasm):
-# its progress bar counts the bytes, and it starts no file but the build's;
-# so too each of the PICTURES beside the page in SITE (comma-separated names:
-# the crossing's PNGs, of which it fetches one for its screen's scale).
+# (PICTURE, a PNG's base64), and the names of the files its script fetches
+# itself: the program's FETCHED (rukatto.wasm and, where the module is split,
+# rukatto.deferred.wasm) and each of the PICTURES beside the page
+# (comma-separated names: the crossing's PNGs, of which it fetches one for
+# its screen's scale). Their sizes and hashes, and rukatto.js's, come later,
+# once every file is built: site_files.py fills them in.
 # The page takes the program's rules for the picture it fetches from the
 # window's facts: the largest pixel ratio the program draws from each scale
 # of the crossing, and the most pixel ratio it draws at.
@@ -22,7 +22,7 @@
 #
 #   cmake -DFACTS=window-facts.json -DDESCRIPTION=<text> -DIN=<template> -DOUT=<file>
 #         -DICON=icon-<n>.png -DTAB_ICONS=<sizes> -DTOUCH_ICON=<size> -DAPP_ICONS=<sizes>
-#         [-DPICTURE=first-look.b64 -DPROGRAM=<folder> -DSITE=<folder> -DPICTURES=<names>]
+#         [-DPICTURE=first-look.b64 -DFETCHED=<names> -DPICTURES=<names>]
 #         -P fill_page.cmake
 #
 # FACTS is rukatto_layout_dump's output (layout_dump.cpp), the window's
@@ -71,60 +71,24 @@ if(DEFINED PICTURE)
     string(STRIP "${RUKATTO_FIRST_LOOK}" RUKATTO_FIRST_LOOK)
 endif()
 
-# A SHA-256 as the page's integrity checks take it: "sha256-" and the
-# digest's base64.
-function(integrity file out)
-    file(SHA256 ${file} hex)
-    set(alphabet "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")
-    set(text "")
-    # 32 bytes: ten groups of three, then two bytes and one "=".
-    foreach(at RANGE 0 60 6)
-        string(SUBSTRING "${hex}" ${at} 6 group)
-        string(LENGTH "${group}" length)
-        if(length EQUAL 4)
-            set(group "${group}00")
-        endif()
-        math(EXPR bits "0x${group}")
-        foreach(shift 18 12 6 0)
-            if(length EQUAL 4 AND shift EQUAL 0)
-                string(APPEND text "=")
-            else()
-                math(EXPR index "(${bits} >> ${shift}) & 63")
-                string(SUBSTRING "${alphabet}" ${index} 1 char)
-                string(APPEND text "${char}")
-            endif()
-        endforeach()
-    endforeach()
-    set(${out} "sha256-${text}" PARENT_SCOPE)
-endfunction()
-
-if(DEFINED PROGRAM)
-    # rukatto.deferred.wasm, the module's second part, is left unnamed
-    # where the module is whole.
-    foreach(name js wasm deferred.wasm)
-        string(REPLACE "." "_" var ${name})
-        if(name STREQUAL "deferred.wasm" AND NOT EXISTS ${PROGRAM}/rukatto.${name})
-            continue()
-        endif()
-        file(SIZE ${PROGRAM}/rukatto.${name} RUKATTO_${var}_SIZE)
-        integrity(${PROGRAM}/rukatto.${name} RUKATTO_${var}_INTEGRITY)
-    endforeach()
-    file(SHA256 ${PROGRAM}/rukatto.js hash)
-    string(SUBSTRING "${hash}" 0 16 RUKATTO_js_VERSION)
-endif()
-
-# As JSON, for the page's script (page/files.mjs), from the least scale up,
-# as the window's facts list them, each but the largest with the largest
-# pixel ratio the program draws from it:
-# {"crossing-100.png":{"size":...,"integrity":"...","upTo":1.0001...},...}
+# As JSON, for the page's script (page/files.mjs): the files it fetches
+# itself by name, the program's FETCHED and then the crossing's PNGs from the
+# least scale up, as the window's facts list them, each PNG with upTo, the
+# largest pixel ratio the program draws from it (null for the largest).
+# site_files.py adds each file's size and hash once all are built:
+# {"rukatto.wasm":{},...,"crossing-100.png":{"upTo":1.0001...},...}
 if(DEFINED PICTURES)
     string(REPLACE "," ";" PICTURES "${PICTURES}")
+    string(REPLACE "," ";" FETCHED "${FETCHED}")
     string(JSON count LENGTH "${facts}" pictureScales)
     list(LENGTH PICTURES pictures)
     if(NOT count EQUAL pictures OR count EQUAL 0)
         message(FATAL_ERROR "The window's facts name ${count} of the crossing's scales, the page ${pictures}")
     endif()
     set(entries)
+    foreach(name IN LISTS FETCHED)
+        list(APPEND entries "\"${name}\":{}")
+    endforeach()
     math(EXPR last "${count} - 1")
     foreach(at RANGE ${last})
         string(JSON percent GET "${facts}" pictureScales ${at} percent)
@@ -134,17 +98,14 @@ if(DEFINED PICTURES)
         if(NOT found EQUAL 1)
             message(FATAL_ERROR "No one picture of the scale ${percent} among ${PICTURES}")
         endif()
-        file(SIZE ${SITE}/${name} size)
-        integrity(${SITE}/${name} hash)
-        set(entry "\"${name}\":{\"size\":${size},\"integrity\":\"${hash}\"")
         string(JSON up_to ERROR_VARIABLE largest_scale GET "${facts}" pictureScales ${at} upTo)
-        if(NOT largest_scale)
-            string(APPEND entry ",\"upTo\":${up_to}")
+        if(largest_scale)
+            set(up_to null)
         endif()
-        list(APPEND entries "${entry}}")
+        list(APPEND entries "\"${name}\":{\"upTo\":${up_to}}")
     endforeach()
-    list(JOIN entries "," RUKATTO_PICTURES)
-    set(RUKATTO_PICTURES "{${RUKATTO_PICTURES}}")
+    list(JOIN entries "," RUKATTO_PAGE_FILES)
+    set(RUKATTO_PAGE_FILES "{${RUKATTO_PAGE_FILES}}")
 endif()
 
 configure_file(${IN} ${OUT} @ONLY)

@@ -13,9 +13,9 @@
 //
 //   node transfer_size.mjs SITE_FOLDER
 import { request } from "node:http";
-import { readFileSync, statSync } from "node:fs";
+import { statSync } from "node:fs";
 import { join } from "node:path";
-import { serve, workersFiles } from "../../webtools/server.mjs";
+import { serve, siteFiles } from "../../webtools/server.mjs";
 
 const site = process.argv[2];
 const server = await serve(site, null);
@@ -30,7 +30,7 @@ const total = { br: 0, gzip: 0 };
 const sentBr = {};
 const column = (n) => String(n).padStart(9);
 try {
-  const names = [...Object.keys((await workersFiles(site)).files).filter((name) => name !== "./"), "sw.js"];
+  const names = [...Object.keys((await siteFiles(site)).files), "sw.js"];
   for (const name of names) {
     const br = await sent(name, "br, gzip"), gzip = await sent(name, "gzip");
     total.br += br.bytes;
@@ -41,11 +41,8 @@ try {
   }
   console.log(`   ${"all".padEnd(24)} ${"".padStart(9)}        ${column(total.br)} sent (${Math.round(total.br / 1024)} KiB), ` +
               `${column(total.gzip)} with gzip alone (${Math.round(total.gzip / 1024)} KiB)`);
-  const page = readFileSync(join(site, "index.html"), "utf8");
-  const pictures = Object.keys(JSON.parse(page.match(/data-pictures='([^']*)'/)?.[1] ?? "{}"));
   for (const percent of [100, 200]) {
-    const first = ["index.html", "mirror.js", "page.js", "rukatto.js", "rukatto.wasm",
-                   ...pictures.filter((name) => name.endsWith(`-${percent}.png`))];
+    const first = ["index.html", "mirror.js", "page.js", "rukatto.js", "rukatto.wasm", `crossing-${percent}.png`];
     const bytes = first.reduce((sum, name) => sum + sentBr[name], 0);
     console.log(`   ${`before the window, ${percent / 100}x`.padEnd(24)} ${"".padStart(9)}        ${column(bytes)} sent ` +
                 `(${first.join(" ")})`);
