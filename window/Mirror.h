@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <QAccessible>
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
@@ -43,7 +44,7 @@ public:
 private:
     QString idOf(QObject *object);
     void addNode(QAccessibleInterface *face, QJsonArray &into);
-    QJsonObject rootOf(QWidget *window, const QString &role);
+    QJsonObject rootOf(QWidget *window, QAccessible::Role role);
 
     QWidget &m_window;
     QByteArray m_last;

@@ -25,24 +25,6 @@ bool blockedByBox(const QObject *object)
     return box && !(widget && (widget == box || box->isAncestorOf(widget)));
 }
 
-QString roleName(QAccessible::Role role)
-{
-    switch (role) {
-    case QAccessible::PushButton:
-        return QStringLiteral("button");
-    case QAccessible::CheckBox:
-        return QStringLiteral("checkbox");
-    case QAccessible::Slider:
-        return QStringLiteral("slider");
-    case QAccessible::Grouping:
-        return QStringLiteral("group");
-    case QAccessible::StaticText:
-        return QStringLiteral("text");
-    default:
-        return QString();
-    }
-}
-
 } // namespace
 
 Mirror::Mirror(QWidget &window) : QObject(&window), m_window(window)
@@ -103,7 +85,9 @@ QString Mirror::idOf(QObject *object)
 }
 
 // The node of face and those under it that a reader finds: nothing for
-// what is hidden. What lies outside the window's shown part (the settings
+// what is hidden. Every role goes as Qt names it: the page's mirror keeps
+// an element for those it knows, and puts the parts of the others in their
+// place (mirror.js). What lies outside the window's shown part (the settings
 // while it is narrowed) is there too, where it lies: the page clips each
 // element to its parent's box as the window clips its widgets, so a
 // reader's tree says it is offscreen, and the keyboard still reaches it.
@@ -118,17 +102,9 @@ void Mirror::addNode(QAccessibleInterface *face, QJsonArray &into)
         if (QAccessibleInterface *child = face->child(i))
             addNode(child, children);
     }
-    const QString role = roleName(face->role());
-    const QString name = face->text(QAccessible::Name);
-    if (role.isEmpty() || (role == QLatin1String("text") && name.isEmpty())) {
-        // No element of its own: its children stand in its place.
-        for (const auto &child : std::as_const(children))
-            into.append(child);
-        return;
-    }
     QJsonObject node{{QStringLiteral("id"), idOf(face->object())},
-                     {QStringLiteral("role"), role},
-                     {QStringLiteral("name"), name},
+                     {QStringLiteral("role"), int(face->role())},
+                     {QStringLiteral("name"), face->text(QAccessible::Name)},
                      {QStringLiteral("x"), rect.x()},
                      {QStringLiteral("y"), rect.y()},
                      {QStringLiteral("w"), rect.width()},
@@ -152,7 +128,7 @@ void Mirror::addNode(QAccessibleInterface *face, QJsonArray &into)
     into.append(node);
 }
 
-QJsonObject Mirror::rootOf(QWidget *window, const QString &role)
+QJsonObject Mirror::rootOf(QWidget *window, QAccessible::Role role)
 {
     QAccessibleInterface *face = QAccessible::queryAccessibleInterface(window);
     QJsonArray children;
@@ -162,7 +138,7 @@ QJsonObject Mirror::rootOf(QWidget *window, const QString &role)
             addNode(child, children);
     }
     return {{QStringLiteral("id"), idOf(window)},
-            {QStringLiteral("role"), role},
+            {QStringLiteral("role"), int(role)},
             {QStringLiteral("name"), window->windowTitle()},
             {QStringLiteral("x"), shown.x()},
             {QStringLiteral("y"), shown.y()},
@@ -175,10 +151,10 @@ void Mirror::update()
 {
     QJsonArray roots;
     if (m_window.isVisible())
-        roots.append(rootOf(&m_window, QStringLiteral("window")));
+        roots.append(rootOf(&m_window, QAccessible::Window));
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible())
-            roots.append(rootOf(box, QStringLiteral("dialog")));
+            roots.append(rootOf(box, QAccessible::Dialog));
     }
     QWidget *focus = QApplication::focusWidget();
     const QJsonObject tree{{QStringLiteral("roots"), roots},

@@ -4,10 +4,12 @@
 // The program's accessible tree as the page's own elements. The screen
 // readers of Chromebooks and iPads read the page, and the program draws on a
 // canvas; Qt 6.4 puts nothing of its own there. The program hands over what a
-// reader finds (window/Mirror_web.cpp: roles, names, values, states and
-// places) whenever it changes, and this keeps one element for each, over the
-// place where it is drawn: buttons as buttons, the sliders as range inputs
-// with their value in seconds, the hide box as a check box, texts as text.
+// reader finds (window/Mirror_web.cpp: Qt's roles, names, values, states and
+// places) whenever it changes, and this keeps one element for each part of
+// a role it knows (`roles`), over the place where it is drawn: buttons as
+// buttons, the sliders as range inputs with their value in seconds, the hide
+// box as a check box, texts as text. A part of another role, or a text
+// without words, has no element: its parts stand in its place.
 // They draw nothing and let every pointer through to the canvas. Each is
 // clipped to its parent's box (the page's style), as the window clips its
 // widgets: the settings of the narrowed window lie outside the window's
@@ -17,6 +19,10 @@
 // goes back to the program, as a click or a user's move would.
 "use strict";
 window.rukattoMirror = (() => {
+  // Qt's accessible roles (QAccessible::Role) the mirror has an element for,
+  // each by the name its element carries in data-role.
+  const roles = { 0x09: "window", 0x12: "dialog", 0x14: "group", 0x29: "text", 0x2B: "button", 0x2C: "checkbox",
+                  0x33: "slider" };
   const elements = new Map();   // id -> element
   let container = null, canvas = null, act = () => {}, warned = false;
 
@@ -29,9 +35,9 @@ window.rukattoMirror = (() => {
     }
   }
 
-  function make(node) {
+  function make(node, role) {
     let element;
-    switch (node.role) {
+    switch (role) {
     case "button":
       element = document.createElement("button");
       element.type = "button";
@@ -56,7 +62,7 @@ window.rukattoMirror = (() => {
     }
     element.id = "mirror-" + node.id;
     element.dataset.id = node.id;
-    element.dataset.role = node.role;
+    element.dataset.role = role;
     if (element.tagName !== "DIV") {
       // Not in the page's tab order: Tab is the program's own. A reader
       // that moves the focus here moves the program's, and the keys go on
@@ -70,11 +76,16 @@ window.rukattoMirror = (() => {
     return element;
   }
 
+  // Shows node in parent from its index'th child on, where origin is the
+  // node of parent's element; returns how many elements it placed there.
   function show(node, parent, origin, seen, index) {
+    const role = roles[node.role];
+    if (!role || (role === "text" && !node.name))
+      return showAll(node.children, parent, origin, seen, index) - index;
     let element = elements.get(node.id);
-    if (!element || element.dataset.role !== node.role) {
+    if (!element || element.dataset.role !== role) {
       element?.remove();
-      element = make(node);
+      element = make(node, role);
       elements.set(node.id, element);
     }
     seen.add(node.id);
@@ -82,7 +93,7 @@ window.rukattoMirror = (() => {
       parent.insertBefore(element, parent.children[index] ?? null);
     const style = `left:${node.x - origin.x}px;top:${node.y - origin.y}px;width:${node.w}px;height:${node.h}px`;
     set(element, "style", style);
-    switch (node.role) {
+    switch (role) {
     case "window":
       set(element, "role", "none");
       break;
@@ -122,10 +133,18 @@ window.rukattoMirror = (() => {
     }
     }
     set(element, "aria-description", node.description && node.description !== node.valueText ? node.description : null);
-    const children = node.children ?? [];
-    children.forEach((child, i) => show(child, element, node, seen, i));
-    while (element.children.length > children.length)
+    const placed = showAll(node.children, element, node, seen, 0);
+    while (element.children.length > placed)
       element.lastElementChild.remove();
+    return 1;
+  }
+
+  // Shows each of nodes in turn from parent's index'th child on; returns
+  // the index after the last placed.
+  function showAll(nodes, parent, origin, seen, index) {
+    for (const node of nodes ?? [])
+      index += show(node, parent, origin, seen, index);
+    return index;
   }
 
   function update(tree, action) {
@@ -139,8 +158,8 @@ window.rukattoMirror = (() => {
       return;
     }
     const seen = new Set();
-    tree.roots.forEach((root, i) => show(root, container, { x: 0, y: 0 }, seen, i));
-    while (container.children.length > tree.roots.length)
+    const placed = showAll(tree.roots, container, { x: 0, y: 0 }, seen, 0);
+    while (container.children.length > placed)
       container.lastElementChild.remove();
     for (const [id, element] of elements) {
       if (!seen.has(id)) {
@@ -149,9 +168,9 @@ window.rukattoMirror = (() => {
       }
     }
     // A message box is modal: the window behind it is not for reading.
-    const modal = tree.roots.some((root) => root.role === "dialog");
+    const modal = tree.roots.some((root) => roles[root.role] === "dialog");
     for (const root of tree.roots)
-      set(elements.get(root.id), "aria-hidden", modal && root.role === "window" ? "true" : null);
+      set(elements.get(root.id), "aria-hidden", modal && roles[root.role] === "window" ? "true" : null);
     set(canvas, "aria-activedescendant", elements.has(tree.focus) ? "mirror-" + tree.focus : null);
   }
 
