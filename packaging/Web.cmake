@@ -226,7 +226,6 @@ add_custom_command(OUTPUT ${site}/manifest.webmanifest
     DEPENDS ${web}/fill_page.cmake ${RUKATTO_WINDOW_FACTS_JSON} ${web}/manifest.webmanifest.in
     COMMENT "The page's manifest, with the window's caption"
     VERBATIM)
-configure_file(${web}/mirror.js ${site}/mirror.js COPYONLY)
 # The page's script, modules by job in page/, joined into the one classic
 # script the page loads (join_page.py): a module the page loaded as a
 # module would cost a first visit a round trip for each of its imports.
@@ -235,6 +234,13 @@ add_custom_command(OUTPUT ${site}/page.js
     COMMAND /usr/bin/python3 ${web}/join_page.py ${web}/page/main.mjs ${site}/page.js
     DEPENDS ${web}/join_page.py ${_rukatto_page_modules}
     COMMENT "Joining the page's script"
+    VERBATIM)
+# The mirror's script, a classic script of its own, so too without its
+# comment lines.
+add_custom_command(OUTPUT ${site}/mirror.js
+    COMMAND /usr/bin/python3 ${web}/join_page.py ${web}/mirror.js ${site}/mirror.js
+    DEPENDS ${web}/join_page.py ${web}/mirror.js
+    COMMENT "Writing out the mirror's script"
     VERBATIM)
 rukatto_render(OUTPUTS _rukatto_web_icons SVG ${PROJECT_SOURCE_DIR}/assets/icon.svg COMMENT "Rendering the page's icons"
                FILES ${site}/${_rukatto_icon} SIZES ${_rukatto_icon_sizes})

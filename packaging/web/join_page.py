@@ -8,6 +8,9 @@ and a first visit would wait a round trip for each level of them.
 
     join_page.py ENTRY.mjs OUT.js
 
+The page's other script, mirror.js, a classic script that imports nothing,
+is written out the same way, without its comment lines.
+
 Each module comes once, after the modules it imports, the entry last, all
 in one function's scope: its import lines go, and "export " before its
 declarations. The modules' comments stay in the sources (each opens with
@@ -31,11 +34,10 @@ EXPORT = re.compile(r"^export (?:async )?(?:function\*? |const |let |class )([\w
 DECLARED = re.compile(r"^(?:export )?(?:async )?(?:function\*? |const |let |var |class )([\w$]+)")
 
 HEADER = """\
-// SPDX-FileCopyrightText: 2027 The Rukatto authors
-// SPDX-License-Identifier: GPL-3.0-or-later
-// The page's script, joined at build time from the modules of
-// packaging/web/page/ (join_page.py), where its comments are.
-(() => {
+{licence}
+// Joined at build time from {source} (join_page.py),
+// where its comments are.
+(() => {{
 "use strict";
 """
 FOOTER = "})();\n"
@@ -51,7 +53,8 @@ def read(path):
     for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
         where = f"{path.name}:{number}"
         stripped = line.strip()
-        if stripped.startswith("//"):
+        # The joined script's own scope is strict already.
+        if stripped.startswith("//") or stripped == '"use strict";':
             continue
         if line.count("`") % 2:
             fail(where, "template text over several lines")
@@ -102,7 +105,14 @@ def join(entry):
                     fail(where, f"{found[1]} is declared at the top of {declared[found[1]]} too")
                 declared[found[1]] = where
             lines.append(line)
-    return HEADER + "\n".join(lines) + "\n" + FOOTER
+    here = Path(__file__).resolve().parent
+    source = entry.resolve()
+    source = f"packaging/web/{source.relative_to(here)}" if source.is_relative_to(here) else entry.name
+    # The entry's own licence lines, as REUSE reads them.
+    licence = [line for line in entry.read_text(encoding="utf-8").splitlines()[:5] if line.startswith("// SPDX-")]
+    if not licence:
+        fail(entry.name, "no SPDX lines at its top")
+    return HEADER.format(source=source, licence="\n".join(licence)) + "\n".join(lines) + "\n" + FOOTER
 
 
 def main():

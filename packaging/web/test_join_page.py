@@ -14,6 +14,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import join_page  # noqa: E402
 
 
+LICENCE = "// SPDX-FileCopyrightText: 2027 Someone\n// SPDX-License-Identifier: CC0-1.0\n"
+
+
 class JoinPage(unittest.TestCase):
     def joined(self, modules):
         with tempfile.TemporaryDirectory() as folder:
@@ -28,13 +31,14 @@ class JoinPage(unittest.TestCase):
 
     def test_each_module_once_after_what_it_imports(self):
         page = self.joined({
-            "main.mjs": '// The entry.\nimport { a } from "./a.mjs";\nimport { b } from "./b.mjs";\n\nmain(a, b);\n',
+            "main.mjs": LICENCE + '// The entry.\nimport { a } from "./a.mjs";\nimport { b } from "./b.mjs";\n\nmain(a, b);\n',
             "a.mjs": 'import { b } from "./b.mjs";\n// a needs b.\nexport const a = b + 1;\n',
             "b.mjs": "export function b() {\n  // inside\n  return `x ${1}`; // kept\n}\n",
         })
         body = page.split('"use strict";\n', 1)[1]
         self.assertEqual(body, 'function b() {\n  return `x ${1}`; // kept\n}\nconst a = b + 1;\nmain(a, b);\n})();\n')
-        self.assertTrue(page.startswith("// SPDX-FileCopyrightText:"))
+        # The entry's licence lines head the joined script.
+        self.assertTrue(page.startswith(LICENCE))
 
     def test_what_one_scope_cannot_hold_stops_the_join(self):
         for modules, said in [
@@ -47,6 +51,7 @@ class JoinPage(unittest.TestCase):
             ({"main.mjs": 'import { a as b } from "./a.mjs";\n', "a.mjs": "export const a = 1;\n"}, "an import other than"),
             ({"main.mjs": "export default 1;\n"}, "an export other than of a declaration"),
             ({"main.mjs": "const t = `one\n// two\n`;\n"}, "template text over several lines"),
+            ({"main.mjs": "const a = 1;\n"}, "no SPDX lines at its top"),
         ]:
             with self.subTest(said):
                 self.assertIn(said, self.refused(modules))
