@@ -50,6 +50,8 @@ export const checks = [
       const page = await open();
       const before = (await server.slowRequests()).length;
       await page.driver.goto(server.url + "/slow/");
+      // Where the first look stands is known from the page's first frame on.
+      await page.waitFor(() => window.__rukattoTest.start.length > 0, null, { what: "the page's first frame" });
       // Pressed while it shows: 「せってい」 and 「★」, which would widen the
       // window and step the signal.
       const pressed = [];
