@@ -14,7 +14,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import join_page  # noqa: E402
 
 
-LICENCE = "// SPDX-FileCopyrightText: 2027 Someone\n// SPDX-License-Identifier: CC0-1.0\n"
+# A module's licence lines, split so that REUSE does not take them for this file's.
+LICENCE = "// SPDX" "-FileCopyrightText: 2027 Someone\n// SPDX" "-License-Identifier: CC0-1.0\n"
 
 
 class JoinPage(unittest.TestCase):
