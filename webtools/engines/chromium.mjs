@@ -4,6 +4,7 @@
 // Debian's Chromium, headless, through playwright-core. WebGL on SwiftShader.
 // A browser context per page, so each page starts with storage of its own.
 import { chromium } from "playwright-core";
+import { sameCalls } from "./same_calls.mjs";
 
 export const name = "chromium";
 export const needsDisplay = false;
@@ -26,13 +27,8 @@ export async function start() {
       let cdp = null;
       const devtools = async () => (cdp ??= await context.newCDPSession(page));
       return {
-        goto: (url) => page.goto(url),
-        reload: () => page.reload(),
-        evaluate: (fn, arg) => page.evaluate(fn, arg),
-        click: (x, y) => page.mouse.click(x, y),
-        tap: (x, y) => page.touchscreen.tap(x, y),
+        ...sameCalls(page),
         press: (key) => page.keyboard.press(key),
-        screenshot: (path) => page.screenshot({ path }),
         resize: (w, h) => page.setViewportSize({ width: w, height: h }),
         setOffline: (offline) => context.setOffline(offline),
         // The page's accessibility tree as Chromium gives a screen reader.

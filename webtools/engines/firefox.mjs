@@ -5,6 +5,7 @@
 // the test's Xvfb display: headless Firefox has no WebGL here. A browser
 // context per page, so each page starts with storage of its own.
 import puppeteer from "puppeteer-core";
+import { sameCalls } from "./same_calls.mjs";
 
 export const name = "firefox";
 export const needsDisplay = true;
@@ -29,13 +30,8 @@ export async function start({ display }) {
       const page = await context.newPage();
       await page.setViewport({ width, height, deviceScaleFactor: ratio, hasTouch: touch });
       return {
-        goto: (url) => page.goto(url),
-        reload: () => page.reload(),
-        evaluate: (fn, arg) => page.evaluate(fn, arg),
-        click: (x, y) => page.mouse.click(x, y),
-        tap: (x, y) => page.touchscreen.tap(x, y),
+        ...sameCalls(page),
         press: (key) => page.keyboard.press(key === "Space" ? " " : key),
-        screenshot: (path) => page.screenshot({ path }),
         resize: (w, h) => page.setViewport({ width: w, height: h, deviceScaleFactor: ratio, hasTouch: touch }),
         setOffline: (offline) => page.setOfflineMode(offline),
         // No zoom: WebDriver BiDi can neither zoom the page nor pinch it.
