@@ -51,6 +51,11 @@ def version(fact):
     return base64.b64decode(fact["integrity"][len("sha256-"):]).hex()[:16]
 
 
+def integrities(files):
+    """Each file's integrity value, as the worker names them."""
+    return {name: f["integrity"] for name, f in files.items()}
+
+
 def fill_page(html, files):
     """The page with the facts of every file it names, from files (a name
     to its facts):
@@ -109,9 +114,8 @@ def main():
     (args.site / MANIFEST).write_text(json.dumps(manifest, indent=1) + "\n", encoding="utf-8")
 
     template = args.worker.read_text(encoding="utf-8")
-    integrity = lambda part: {name: f["integrity"] for name, f in part.items()}  # noqa: E731
-    files = {"./": read[PAGE]["integrity"], **integrity(manifest["files"])}
-    on_demand = integrity(manifest["onDemand"])
+    files = {"./": read[PAGE]["integrity"], **integrities(manifest["files"])}
+    on_demand = integrities(manifest["onDemand"])
     build = hashlib.sha256(json.dumps([template, files, on_demand], sort_keys=True).encode()).hexdigest()[:16]
     worker = (template.replace("@RUKATTO_FILES@", json.dumps(files)[1:-1])
                       .replace("@RUKATTO_ON_DEMAND@", json.dumps(on_demand)[1:-1])
